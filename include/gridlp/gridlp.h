@@ -1,0 +1,173 @@
+/*
+ * gridlp: writes an integer linear program (CPLEX LP text) whose optimum lays
+ * the nodes of a weighted graph out on a square grid, one node per cell,
+ * minimising the sum of edge weight times Manhattan distance.
+ *
+ * Two ways in:
+ *   - buildLPFiles: the classic entry point. Every argument by address; on an
+ *     output file that cannot be opened it prints a message and ends the
+ *     process with status 1.
+ *   - gridlp_write_model / gridlp_write_model_fd: the same bytes, but every
+ *     failure comes back as a status code and a message; the process is never
+ *     ended and a failed run leaves no partial file behind.
+ *
+ * Runs must not overlap in one process: the four globals below belong to the
+ * run that last set them.
+ */
+#ifndef GRIDLP_GRIDLP_H
+#define GRIDLP_GRIDLP_H
+
+#if defined(_WIN32)
+#define GRIDLP_API __declspec(dllexport)
+#else
+#define GRIDLP_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#include <list>
+#include <string>
+extern "C" {
+#endif
+
+/* ---- Classic entry point ------------------------------------------------ */
+
+/* Writes the model for the n x n matrix at weights (entry (i, j) at offset
+ * i * *rowStride + j) to the path *fileName. cutMode 0: default cut families,
+ * 1: only the families whose switch is nonzero, 2: all families, 3: triangle
+ * rows only, anything else: the base model. A nonzero *fillGrid adds dummy
+ * nodes so that every cell holds a node. spareArg2 and spareArg5 are never
+ * read and may be null. */
+GRIDLP_API void buildLPFiles(double* weights, void* spareArg2, int* rowStride, int* nodeCount,
+                             void* spareArg5, int* cutMode, int* optTriangleRows,
+                             int* optCliqueCuts, int* optSymmetry, int* optStarCuts,
+                             int* optFiveNodeCuts, int* fillGrid, int* optNeighbourhoodCuts,
+                             char** fileName);
+
+/* Set by every run (0 before the first): node count, number of edges (pairs
+ * above the diagonal with weight >= 0.5), side of the grid, and the share of
+ * node pairs that are edges (NaN for fewer than two nodes). */
+GRIDLP_API extern int nNodes;
+GRIDLP_API extern int nEdges;
+GRIDLP_API extern int iMax;
+GRIDLP_API extern float edgeDensity;
+
+/* Least sum of pairwise grid distances of s nodes on distinct cells (entry
+ * s - 1), and the same with one pair left out. Read-only by convention. */
+GRIDLP_API extern int rhsClique[16];
+GRIDLP_API extern int rhsQuasiClique[16];
+
+/* ---- Error-returning API ----------------------------------------------- */
+
+/* Text dialect of the model file. */
+enum {
+    /* The library's exact text, byte for byte what buildLPFiles writes. */
+    GRIDLP_DIALECT_EXACT = 0,
+    /* The same rows in the same order, with each variable once per row,
+     * blanks around every token and lines wrapped below 256 characters, for
+     * readers that refuse the exact text (CBC, GLPK). */
+    GRIDLP_DIALECT_PORTABLE = 1
+};
+
+/* Result of gridlp_write_model. */
+enum {
+    GRIDLP_OK = 0,
+    GRIDLP_ERROR_ARGUMENT = 1,    /* a null pointer, a negative node count, a stride below n */
+    GRIDLP_ERROR_OPEN = 2,        /* the output (or its temporary file) cannot be created */
+    GRIDLP_ERROR_WRITE = 3,       /* writing failed (disk full, file size limit, ...) */
+    GRIDLP_ERROR_CLOSE = 4,       /* closing, syncing or renaming into place failed */
+    GRIDLP_ERROR_MEMORY = 5,      /* the working storage could not be obtained */
+    GRIDLP_ERROR_INTERRUPTED = 6  /* *options->cancel became nonzero during the run */
+};
+
+/* Families of rows, in file order; index into gridlp_report.rows. */
+enum {
+    GRIDLP_ROWS_PLACEMENT = 0,    /* assignment and cell rows */
+    GRIDLP_ROWS_DISTANCE = 1,
+    GRIDLP_ROWS_SYMMETRY = 2,
+    GRIDLP_ROWS_STAR = 3,
+    GRIDLP_ROWS_TRIANGLE = 4,
+    GRIDLP_ROWS_CLIQUE = 5,
+    GRIDLP_ROWS_FIVE_CYCLE = 6,
+    GRIDLP_ROWS_NEIGHBOURHOOD = 7,
+    GRIDLP_ROW_FAMILY_COUNT = 8
+};
+
+typedef struct gridlp_options {
+    int cutMode;              /* as for buildLPFiles */
+    int optTriangleRows;      /* switches, read only when cutMode is 1 */
+    int optCliqueCuts;
+    int optSymmetry;
+    int optStarCuts;
+    int optFiveNodeCuts;
+    int optNeighbourhoodCuts;
+    int fillGrid;             /* nonzero: dummy nodes fill the grid */
+    int dialect;              /* GRIDLP_DIALECT_EXACT or GRIDLP_DIALECT_PORTABLE */
+    /* Optional: when non-null and the value becomes nonzero (for example from
+     * a signal handler), the run stops at its next write and reports
+     * GRIDLP_ERROR_INTERRUPTED. */
+    const volatile int* cancel;
+} gridlp_options;
+
+typedef struct gridlp_report {
+    int nNodes;               /* the four globals of the run */
+    int nEdges;
+    int iMax;
+    float edgeDensity;
+    long long bytesWritten;   /* bytes of the model written */
+    long long rows[GRIDLP_ROW_FAMILY_COUNT];  /* rows written per family */
+    int cliqueRowCount;       /* rows of the clique family, as its successor's gate saw it */
+    int systemError;          /* errno of the failure, 0 when there was none */
+    char message[512];        /* human-readable text of the failure, "" on success */
+} gridlp_report;
+
+/* Fills *options with the defaults: cutMode 0, switches 0, no filling, exact
+ * dialect, no cancel flag. */
+GRIDLP_API void gridlp_default_options(gridlp_options* options);
+
+/* Writes the model to path. The text goes to a temporary file in the same
+ * directory, which is renamed over path only when everything was written and
+ * closed; on failure any earlier file at path is untouched and the temporary
+ * file is removed. report may be null. Returns GRIDLP_OK or an error code. */
+GRIDLP_API int gridlp_write_model(const double* weights, int rowStride, int nodeCount,
+                                  const gridlp_options* options, const char* path,
+                                  gridlp_report* report);
+
+/* The same, to an open file descriptor (standard output, a pipe). The
+ * descriptor is not closed. */
+GRIDLP_API int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount,
+                                     const gridlp_options* options, int fd,
+                                     gridlp_report* report);
+
+/* Bytes of working storage a run for nodeCount nodes needs (the N x N weight
+ * matrix and its companions), so that callers can refuse a graph before
+ * allocating. Returns -1 when the size does not fit in a long long. */
+GRIDLP_API long long gridlp_working_storage_bytes(int nodeCount, int fillGrid);
+
+/* Version of the library, "MAJOR.MINOR.PATCH". */
+GRIDLP_API const char* gridlp_version(void);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+
+/* ---- C++ helpers, exported under their C++ names ------------------------ */
+
+/* True when value occurs in list. */
+GRIDLP_API bool isInList(int value, std::list<int>& list);
+
+/* True when both lists have the same length and every element of first
+ * occurs in second (a containment test, not a sequence comparison). */
+GRIDLP_API bool areListsEqual(std::list<int>& first, std::list<int>& second);
+
+/* Plain decimal text of number. */
+GRIDLP_API std::string intToString(int const& number);
+
+/* Row text confining node k to the top-left eighth of the grid of the last
+ * run ("+x_k_r_c ... =1"), no line break. Reads iMax at the call. */
+GRIDLP_API std::string gen_symForbidRotation(int k);
+
+/* Two rows ordering node j after node i in row-major order on the grid of the
+ * last run; one "\n" after the first row, none after the second. */
+GRIDLP_API std::string gen_symPairConstraint(int i, int j);
+#endif
+
+#endif /* GRIDLP_GRIDLP_H */

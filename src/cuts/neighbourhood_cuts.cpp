@@ -1,0 +1,7 @@
+#include "entry/optional_steps.h"
+
+namespace gridlp {
+
+void writeNeighbourhoodCuts(LineWriter&, const Graph&, const RunOptions&) {}
+
+}  // namespace gridlp

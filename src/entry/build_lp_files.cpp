@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+#include "entry/run_model.h"
+#include "gridlp/gridlp.h"
+
+namespace {
+
+[[noreturn]] void cannotOpen(const char* path) {
+    std::fputs("ERROR: Can't open output file !", stdout);
+    if (path) std::fputs(path, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+}  // namespace
+
+extern "C" void buildLPFiles(double* weights, void* /*spareArg2*/, int* rowStride, int* nodeCount,
+                             void* /*spareArg5*/, int* cutMode, int* optTriangleRows,
+                             int* optCliqueCuts, int* optSymmetry, int* optStarCuts,
+                             int* optFiveNodeCuts, int* fillGrid, int* optNeighbourhoodCuts,
+                             char** fileName) {
+    gridlp::RunOptions options;
+    options.cutMode = *cutMode;
+    options.optTriangleRows = *optTriangleRows;
+    options.optCliqueCuts = *optCliqueCuts;
+    options.optSymmetry = *optSymmetry;
+    options.optStarCuts = *optStarCuts;
+    options.optFiveNodeCuts = *optFiveNodeCuts;
+    options.optNeighbourhoodCuts = *optNeighbourhoodCuts;
+    options.fillGrid = *fillGrid != 0;
+
+    const char* path = *fileName;
+    if (!path) cannotOpen(nullptr);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) cannotOpen(path);
+
+    // Write failures are not reported here: the run goes on to the end and
+    // the file holds what could be written.
+    try {
+        gridlp::LineWriter out(fd);
+        gridlp::runModel(out, weights, *rowStride, *nodeCount, options);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the working storage is already released by the
+        // unwinding; the file keeps what was written.
+    }
+    ::close(fd);
+}

@@ -1,0 +1,25 @@
+// The optional steps of a run: symmetry breaking and the cut families. Each
+// is called only when its gate holds.
+#pragma once
+
+#include "entry/run_options.h"
+#include "graph/graph.h"
+#include "lpwriter/line_writer.h"
+
+namespace gridlp {
+
+// Anchor rows, twin pair-ordering rows and the rotation row. Leaves the real
+// nodes' neighbour lists sorted.
+void writeSymmetryRows(LineWriter& out, Graph& graph);
+// Distance-sum bound for every node of degree above 4.
+void writeStarCuts(LineWriter& out, const Graph& graph);
+// Three triangle inequalities per triple with weight sum >= 1.
+void writeTriangleRows(LineWriter& out, const Graph& graph);
+// Strong cliques of 3 to 9 nodes; returns the number of rows written.
+int writeCliqueCuts(LineWriter& out, const Graph& graph);
+// One ">= 6" row per node set carrying a heavy five-cycle.
+void writeFiveNodeCuts(LineWriter& out, const Graph& graph);
+// One ">= 15" row per distinct two-level neighbourhood tree.
+void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, const RunOptions& options);
+
+}  // namespace gridlp

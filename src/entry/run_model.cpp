@@ -1,0 +1,52 @@
+#include "entry/run_model.h"
+
+#include "entry/optional_steps.h"
+#include "gridlp/gridlp.h"
+#include "graph/graph.h"
+#include "lpwriter/model_steps.h"
+
+namespace gridlp {
+
+namespace {
+
+// Runs one step and books the lines it ended under its family.
+template <typename Step>
+void counted(LineWriter& out, RunSummary& summary, int family, Step&& step) {
+    const std::uint64_t before = out.linesEnded();
+    step();
+    summary.rows[family] += out.linesEnded() - before;
+}
+
+}  // namespace
+
+RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
+                    const RunOptions& options) {
+    RunSummary summary;
+    Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid);
+
+    writeObjective(out, graph);
+    counted(out, summary, GRIDLP_ROWS_PLACEMENT, [&] { writePlacementRows(out, graph); });
+    counted(out, summary, GRIDLP_ROWS_DISTANCE, [&] { writeDistanceRows(out, graph); });
+
+    if (symmetryGate(options))
+        counted(out, summary, GRIDLP_ROWS_SYMMETRY, [&] { writeSymmetryRows(out, graph); });
+    if (starCutsGate(options))
+        counted(out, summary, GRIDLP_ROWS_STAR, [&] { writeStarCuts(out, graph); });
+    if (triangleRowsGate(options, graph.nodeCount))
+        counted(out, summary, GRIDLP_ROWS_TRIANGLE, [&] { writeTriangleRows(out, graph); });
+    int cliqueRowCount = 0;
+    if (cliqueCutsGate(options))
+        counted(out, summary, GRIDLP_ROWS_CLIQUE, [&] { cliqueRowCount = writeCliqueCuts(out, graph); });
+    summary.cliqueRowCount = cliqueRowCount;
+    if (fiveNodeCutsGate(options))
+        counted(out, summary, GRIDLP_ROWS_FIVE_CYCLE, [&] { writeFiveNodeCuts(out, graph); });
+    if (neighbourhoodCutsGate(options, graph.nodeCount, cliqueRowCount, edgeDensity))
+        counted(out, summary, GRIDLP_ROWS_NEIGHBOURHOOD,
+                [&] { writeNeighbourhoodCuts(out, graph, options); });
+
+    writeClosingSections(out, graph);
+    out.finish();
+    return summary;
+}
+
+}  // namespace gridlp

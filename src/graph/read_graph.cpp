@@ -1,0 +1,53 @@
+#include "graph/graph.h"
+
+#include "gridlp/gridlp.h"
+
+namespace gridlp {
+
+int gridSideFor(int nodeCount) {
+    int side = 2;
+    while (static_cast<long long>(side) * side < nodeCount) ++side;
+    return side + 1;
+}
+
+Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid) {
+    Graph graph;
+    const int n = nodeCount;
+    nNodes = n;
+    iMax = gridSideFor(n);
+    graph.nodeCount = n;
+    graph.gridSide = iMax;
+    graph.fillGrid = fillGrid;
+    graph.dummyCount = fillGrid ? iMax * iMax - n : 0;
+    graph.totalNodes = n + graph.dummyCount;
+
+    const std::size_t total = static_cast<std::size_t>(graph.totalNodes);
+    graph.degree.assign(total, 0);
+    graph.neighbours.resize(total);
+    // Dummy rows and columns stay 0.0 from the start.
+    graph.weights.assign(total * total, 0.0);
+    nEdges = 0;
+
+    for (int i = 0; i < n; ++i) {
+        const double* hostRow = weights + static_cast<std::size_t>(i) * static_cast<std::size_t>(rowStride);
+        double* row = graph.weights.data() + static_cast<std::size_t>(i) * total;
+        for (int j = 0; j < n; ++j) {
+            const double value = hostRow[j];
+            if (value < 0.5) continue;  // stays 0.0; NaN is not below 0.5 and is kept
+            row[j] = value;
+            if (i < j) {
+                ++graph.degree[static_cast<std::size_t>(i)];
+                ++graph.degree[static_cast<std::size_t>(j)];
+                graph.neighbours[static_cast<std::size_t>(i)].push_back(j);
+                graph.neighbours[static_cast<std::size_t>(j)].push_back(i);
+                ++nEdges;
+            }
+        }
+    }
+
+    const double pairs = static_cast<double>(n) * (static_cast<double>(n) - 1.0) * 0.5;
+    edgeDensity = static_cast<float>(static_cast<double>(nEdges) / pairs);
+    return graph;
+}
+
+}  // namespace gridlp

@@ -1,0 +1,93 @@
+// The one output path of a run: pieces of text and numbers go into a
+// reusable buffer, which is handed to the file descriptor when it fills and at
+// every line end. A line end is therefore a flush, as the model file demands,
+// and no line is held whole unless a dialect transform needs it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gridlp {
+
+// Rewrites each finished line before it reaches the file (the portable
+// dialect). `line` holds one line without its '\n'; the transform appends
+// the text to write, line breaks included, to `out`.
+class LineTransform {
+public:
+    virtual ~LineTransform() = default;
+    virtual void transformLine(std::string_view line, std::string& out) = 0;
+    // Called once after the last line, for text a dialect appends at the end.
+    virtual void finish(std::string& /*out*/) {}
+};
+
+// Thrown out of a run when the writer is set to stop at the first failure
+// (the error-returning API); buildLPFiles never sets that, so its runs go on.
+struct WriteStopped {
+    int systemError;  // errno of the failed write, or ECANCELED
+};
+
+class LineWriter {
+public:
+    explicit LineWriter(int fd, std::size_t bufferSize = 1 << 16);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    LineWriter& text(std::string_view piece) {
+        if (piece.size() > static_cast<std::size_t>(end_ - next_)) return textSlow(piece);
+        for (char ch : piece) *next_++ = ch;
+        return *this;
+    }
+    LineWriter& character(char ch) {
+        if (next_ == end_) makeRoom(1);
+        *next_++ = ch;
+        return *this;
+    }
+    // Plain decimal, "-" for negatives.
+    LineWriter& number(int value);
+    LineWriter& number(long long value);
+    // Six significant digits as printf's %g; "Infinity" for +infinity.
+    LineWriter& weight(double value);
+    // Ends the line: '\n', then the buffer goes to the file.
+    void endLine();
+    // Text that may carry '\n' of its own (written without a flush), followed
+    // by the line end.
+    void textLine(std::string_view textWithBreaks);
+
+    // Hands anything still buffered to the file (and the transform's tail).
+    void finish();
+
+    void setTransform(LineTransform* transform) { transform_ = transform; }
+    void setStopOnFailure(bool stop) { stopOnFailure_ = stop; }
+    void setCancelFlag(const volatile int* cancel) { cancel_ = cancel; }
+
+    // Rows ended so far: each line end, and each '\n' inside textLine text.
+    std::uint64_t linesEnded() const { return lines_; }
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
+    // errno of the first failed write (0: none). Later output is dropped.
+    int systemError() const { return systemError_; }
+
+private:
+    LineWriter& textSlow(std::string_view piece);
+    void makeRoom(std::size_t bytes);
+    void flushBuffer();
+    void deliver(const char* data, std::size_t size);
+    void writeAll(const char* data, std::size_t size);
+    void fail(int error);
+
+    int fd_;
+    std::string buffer_;
+    char* begin_;
+    char* next_;
+    char* end_;
+    LineTransform* transform_ = nullptr;
+    std::string transformed_;
+    bool stopOnFailure_ = false;
+    const volatile int* cancel_ = nullptr;
+    std::uint64_t lines_ = 0;
+    std::uint64_t bytesWritten_ = 0;
+    int systemError_ = 0;
+};
+
+}  // namespace gridlp

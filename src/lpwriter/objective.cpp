@@ -1,0 +1,22 @@
+#include "lpwriter/model_steps.h"
+
+namespace gridlp {
+
+// +0.75d_0_1 +1d_1_2    (one term per pair above the diagonal heavier than 0.001)
+void writeObjective(LineWriter& out, const Graph& graph) {
+    out.text("Minimize");
+    out.endLine();
+    const int n = graph.nodeCount;
+    for (int i = 0; i < n - 1; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            const double w = graph.weight(i, j);
+            if (!(w > 0.001)) continue;
+            out.character('+').weight(w).text("d_").number(i).character('_').number(j).character(' ');
+        }
+    }
+    out.endLine();
+    out.text("Subject To");
+    out.endLine();
+}
+
+}  // namespace gridlp

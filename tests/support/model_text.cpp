@@ -1,0 +1,50 @@
+#include "support/model_text.h"
+
+#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "entry/run_model.h"
+#include "lpwriter/line_writer.h"
+#include "support/lp_rows.h"
+
+namespace gridlp::testing {
+
+RunOptions modeOptions(int cutMode, bool fillGrid) {
+    RunOptions options;
+    options.cutMode = cutMode;
+    options.fillGrid = fillGrid;
+    return options;
+}
+
+std::string modelText(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
+    const int fd = ::memfd_create("gridlp-test-model", MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    {
+        LineWriter out(fd);
+        runModel(out, weights, rowStride, nodeCount, options);
+    }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return text;
+}
+
+std::string modelText(const Matrix& matrix, const RunOptions& options) {
+    return modelText(matrix.values.data(), matrix.n, matrix.n, options);
+}
+
+std::vector<std::string> modelRows(const Matrix& matrix, const RunOptions& options) {
+    std::string error;
+    const auto model = splitModel(modelText(matrix, options), &error);
+    if (!model) throw std::runtime_error("model does not split: " + error);
+    return model->rows;
+}
+
+}  // namespace gridlp::testing
