@@ -1,0 +1,11 @@
+// One function per subcommand; each adds its subcommand, options and
+// callback to the application.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace gridlp::cli {
+
+void addWriteCommand(CLI::App& app);
+
+}  // namespace gridlp::cli

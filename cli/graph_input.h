@@ -1,0 +1,33 @@
+// Reading a graph from a file or standard input in one of the supported
+// formats: weight matrix, edge list, Graphviz DOT or GraphML.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gridlp::cli {
+
+struct GraphInput {
+    std::vector<std::string> names;  // one per node, in node order
+    int n = 0;
+    std::vector<double> weights;     // row-major n x n
+};
+
+// Bad input: what() is the whole one-line message, "FILE:LINE:COLUMN: ...".
+// The tool prints it and exits with status 2.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Format names accepted by readGraphInput.
+inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml"};
+
+// pathOrDash "-" reads standard input. format is one of kFormatNames ("auto"
+// detects it from the content). weightAttr names the edge attribute holding
+// the weight in DOT and GraphML (absent: weight 1). Throws InputError.
+GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
+                          const std::string& weightAttr);
+
+}  // namespace gridlp::cli

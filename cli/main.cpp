@@ -1,0 +1,23 @@
+// gridlp: writes the grid-layout model of a graph.
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "signals.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Write an integer linear program (CPLEX LP) that lays a weighted graph out on a square grid.",
+                 "gridlp"};
+    app.set_version_flag("--version", std::string("gridlp ") + GRIDLP_VERSION_TEXT);
+    app.require_subcommand(1);
+    gridlp::cli::installCancelHandlers();
+
+    gridlp::cli::addWriteCommand(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return gridlp::cli::reportParseError(app, error);
+    }
+    return gridlp::cli::exitStatus();
+}

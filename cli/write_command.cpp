@@ -1,0 +1,86 @@
+// gridlp write GRAPH [-o OUT.lp]: reads a graph and writes its model.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "graph_input.h"
+#include "gridlp/gridlp.h"
+#include "model_options.h"
+#include "run_stats.h"
+#include "signals.h"
+#include "storage_limit.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct WriteValues {
+    std::string graph;
+    std::string output = "-";
+    std::string format = "auto";
+    std::string weightAttr = "weight";
+    bool stats = false;
+    bool names = false;
+    ModelOptionValues model;
+};
+
+std::string outputName(const std::string& output) {
+    return output == "-" ? "standard output" : output;
+}
+
+int runWrite(const WriteValues& values) {
+    GraphInput input;
+    try {
+        input = readGraphInput(values.graph, values.format, values.weightAttr);
+        refuseIfTooLarge(input.n, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+
+    gridlp_options options = toGridlpOptions(values.model);
+    options.cancel = cancelFlag();
+    gridlp_report report{};
+    const int status =
+        values.output == "-"
+            ? gridlp_write_model_fd(input.weights.data(), input.n, input.n, &options, 1, &report)
+            : gridlp_write_model(input.weights.data(), input.n, input.n, &options, values.output.c_str(),
+                                 &report);
+    if (status == GRIDLP_ERROR_INTERRUPTED) {
+        std::fprintf(stderr, "gridlp: interrupted by %s; %s\n", interruptingSignalName(),
+                     values.output == "-" ? "standard output may hold part of the model"
+                                          : (values.output + " was not written").c_str());
+        return interruptedExitStatus();
+    }
+    if (status != GRIDLP_OK) {
+        std::fprintf(stderr, "gridlp: %s\n", report.message);
+        return kExitOutputFailure;
+    }
+    if (values.stats) printRunStats(stderr, report, outputName(values.output), values.names ? &input : nullptr);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addWriteCommand(CLI::App& app) {
+    auto values = std::make_shared<WriteValues>();
+    CLI::App* write = app.add_subcommand("write", "Write the LP model of a graph");
+    write->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+        ->required();
+    write->add_option("-o,--output", values->output, "Model file to write; - (the default) for standard output");
+    write->add_option("--format", values->format, "Input format, detected from the content unless given")
+        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
+        ->default_str("auto");
+    write->add_option("--weight-attr", values->weightAttr,
+                      "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
+        ->default_str("weight");
+    addModelOptions(write, values->model);
+    CLI::Option* stats = write->add_flag(
+        "--stats", values->stats, "Print the node and edge counts, grid side, rows per family and file size to standard error");
+    write->add_flag("--names", values->names, "With --stats, list the node names too")->needs(stats);
+    write->callback([values] { setExitStatus(runWrite(*values)); });
+}
+
+}  // namespace gridlp::cli
