@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     auto isInList = lookup<IsInList>(library, "_Z8isInListiRNSt7__cxx114listIiSaIiEEE");
     auto areListsEqual =
         lookup<AreListsEqual>(library, "_Z13areListsEqualRNSt7__cxx114listIiSaIiEEES3_");
-    auto intToString = lookup<IntToString>(library, "_Z11intToStringRKi");
+    auto intToString = lookup<IntToString>(library, "_Z11intToStringB5cxx11RKi");
     if (failures) return 1;
 
     std::list<int> oneTwoThree{1, 2, 3}, threeOneTwo{3, 1, 2}, oneThree{1, 3}, empty;
