@@ -1,12 +1,26 @@
 // The portable dialect: the same rows, rewritten line by line for LP readers
-// that refuse the exact text.
+// that refuse the exact text (CBC, GLPK). Each row keeps its place; inside
+// it every variable appears once with its coefficients summed, terms that sum
+// to zero are left out, every token stands between blanks, and long rows are
+// wrapped before a sign so that no line exceeds kPortableLineLimit characters.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 
 #include "lpwriter/line_writer.h"
 
 namespace gridlp {
+
+inline constexpr std::size_t kPortableLineLimit = 255;
+
+// A row that cannot be written in the dialect: after summing it has no term
+// left and its relation fails (0 >= 1), so the model is infeasible as written.
+class DialectError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 std::unique_ptr<LineTransform> makePortableDialect();
 

@@ -6,6 +6,7 @@
 
 #include "entry/run_model.h"
 #include "lpwriter/line_writer.h"
+#include "lpwriter/portable_dialect.h"
 #include "support/lp_rows.h"
 
 namespace gridlp::testing {
@@ -17,12 +18,19 @@ RunOptions modeOptions(int cutMode, bool fillGrid) {
     return options;
 }
 
-std::string modelText(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
+namespace {
+
+std::string writtenText(const double* weights, int rowStride, int nodeCount, const RunOptions& options,
+                        LineTransform* dialect) {
     const int fd = ::memfd_create("gridlp-test-model", MFD_CLOEXEC);
     if (fd < 0) throw std::runtime_error("memfd_create failed");
-    {
+    try {
         LineWriter out(fd);
+        out.setTransform(dialect);
         runModel(out, weights, rowStride, nodeCount, options);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     const off_t size = ::lseek(fd, 0, SEEK_END);
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -34,6 +42,17 @@ std::string modelText(const double* weights, int rowStride, int nodeCount, const
     }
     ::close(fd);
     return text;
+}
+
+}  // namespace
+
+std::string modelText(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
+    return writtenText(weights, rowStride, nodeCount, options, nullptr);
+}
+
+std::string portableModelText(const Matrix& matrix, const RunOptions& options) {
+    const auto dialect = makePortableDialect();
+    return writtenText(matrix.values.data(), matrix.n, matrix.n, options, dialect.get());
 }
 
 std::string modelText(const Matrix& matrix, const RunOptions& options) {

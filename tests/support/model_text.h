@@ -27,6 +27,9 @@ RunOptions modeOptions(int cutMode, bool fillGrid = false);
 std::string modelText(const Matrix& matrix, const RunOptions& options);
 std::string modelText(const double* weights, int rowStride, int nodeCount, const RunOptions& options);
 
+// The same file in the portable dialect (the error-returning API's flag).
+std::string portableModelText(const Matrix& matrix, const RunOptions& options);
+
 // The rows between "Subject To" and "Bounds" of that file.
 std::vector<std::string> modelRows(const Matrix& matrix, const RunOptions& options);
 
