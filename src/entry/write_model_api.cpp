@@ -91,6 +91,9 @@ int writeTo(int fd, const double* weights, int rowStride, int nodeCount, const g
                        withReason("cannot write " + what, stopped.systemError));
     } catch (const std::bad_alloc&) {
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while writing " + what);
+    } catch (const gridlp::DialectError& refused) {
+        return failure(report, GRIDLP_ERROR_ARGUMENT, 0,
+                       std::string("cannot write ") + what + " in the portable dialect: " + refused.what());
     }
     return GRIDLP_OK;
 }
