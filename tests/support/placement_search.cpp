@@ -1,0 +1,155 @@
+#include "support/placement_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+namespace gridlp::testing {
+
+namespace {
+
+int manhattan(int side, int cellA, int cellB) {
+    return std::abs(cellA / side - cellB / side) + std::abs(cellA % side - cellB % side);
+}
+
+void extend(Cells& cells, std::vector<bool>& used, int nodes,
+            const std::function<void(const Cells&)>& visit) {
+    if (static_cast<int>(cells.size()) == nodes) {
+        visit(cells);
+        return;
+    }
+    for (std::size_t cell = 0; cell < used.size(); ++cell) {
+        if (used[cell]) continue;
+        used[cell] = true;
+        cells.push_back(static_cast<int>(cell));
+        extend(cells, used, nodes, visit);
+        cells.pop_back();
+        used[cell] = false;
+    }
+}
+
+// Reads "<digits>" at text[at...] (a leading '-' allowed); advances at.
+bool readInt(const std::string& text, std::size_t& at, int& value) {
+    const std::size_t start = at;
+    if (at < text.size() && text[at] == '-') ++at;
+    const std::size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == digits) return false;
+    value = std::stoi(text.substr(start, at - start));
+    return true;
+}
+
+// "x_v_r_c" or "d_i_j": the numbers after the prefix letter.
+std::vector<int> nameNumbers(const std::string& name) {
+    std::vector<int> numbers;
+    std::size_t at = 1;
+    while (at < name.size()) {
+        int value = 0;
+        if (name[at] != '_') throw std::invalid_argument("unexpected variable " + name);
+        ++at;
+        if (!readInt(name, at, value)) throw std::invalid_argument("unexpected variable " + name);
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+void forEachPlacement(int nodes, int side, const std::function<void(const Cells&)>& visit) {
+    if (nodes > side * side) return;
+    Cells cells;
+    cells.reserve(static_cast<std::size_t>(nodes));
+    std::vector<bool> used(static_cast<std::size_t>(side * side), false);
+    extend(cells, used, nodes, visit);
+}
+
+double layoutCost(const Matrix& weights, int side, const Cells& cells) {
+    double cost = 0.0;
+    for (int i = 0; i < weights.n; ++i) {
+        for (int j = i + 1; j < weights.n; ++j) {
+            const double w = weights.values[static_cast<std::size_t>(i) * weights.n + j];
+            if (w >= 0.5) cost += w * manhattan(side, cells[i], cells[j]);
+        }
+    }
+    return cost;
+}
+
+std::optional<BestLayout> leastCost(const Matrix& weights, int side, const LayoutFilter& keep) {
+    const int nodes = weights.n;
+    std::vector<double> costs;
+    std::vector<std::uint8_t> allCells;  // nodes entries per placement
+    forEachPlacement(nodes, side, [&](const Cells& cells) {
+        costs.push_back(layoutCost(weights, side, cells));
+        for (int cell : cells) allCells.push_back(static_cast<std::uint8_t>(cell));
+    });
+    std::vector<std::size_t> order(costs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return costs[a] < costs[b]; });
+    for (std::size_t index : order) {
+        const auto first = allCells.begin() + static_cast<std::ptrdiff_t>(index * nodes);
+        Cells cells(first, first + nodes);
+        if (!keep || keep(cells)) return BestLayout{costs[index], std::move(cells)};
+    }
+    return std::nullopt;
+}
+
+Cells withDummiesInCellOrder(const Cells& real, int side, int totalNodes) {
+    Cells cells = real;
+    std::vector<bool> used(static_cast<std::size_t>(side * side), false);
+    for (int cell : real) used[static_cast<std::size_t>(cell)] = true;
+    for (int cell = 0; cell < side * side && static_cast<int>(cells.size()) < totalNodes; ++cell)
+        if (!used[static_cast<std::size_t>(cell)]) cells.push_back(cell);
+    return cells;
+}
+
+PlacementRows::PlacementRows(const std::vector<LpRow>& rows, int side, int nodes)
+    : side_(side), nodes_(nodes) {
+    const int cellCount = side * side;
+    for (const LpRow& row : rows) {
+        Row prepared{std::vector<double>(static_cast<std::size_t>(nodes * cellCount), 0.0), {},
+                     row.relation[0], row.rhs};
+        for (const auto& [name, coefficient] : row.terms) {
+            const std::vector<int> numbers = nameNumbers(name);
+            if (name[0] == 'x' && numbers.size() == 3) {
+                const int v = numbers[0], r = numbers[1], c = numbers[2];
+                if (v < 0 || v >= nodes || r < 0 || r >= side || c < 0 || c >= side)
+                    throw std::invalid_argument("variable outside the grid: " + name);
+                prepared.placement[static_cast<std::size_t>(v * cellCount + r * side + c)] += coefficient;
+            } else if (name[0] == 'd' && numbers.size() == 2) {
+                if (numbers[0] < 0 || numbers[1] >= nodes || numbers[0] >= numbers[1])
+                    throw std::invalid_argument("distance of unknown pair: " + name);
+                prepared.distances.push_back({numbers[0], numbers[1], coefficient});
+            } else {
+                throw std::invalid_argument("unexpected variable " + name);
+            }
+        }
+        rows_.push_back(std::move(prepared));
+    }
+}
+
+int PlacementRows::firstViolated(const Cells& cells) const {
+    if (static_cast<int>(cells.size()) != nodes_)
+        throw std::invalid_argument("placement of " + std::to_string(cells.size()) + " nodes, rows name " +
+                                    std::to_string(nodes_));
+    const int cellCount = side_ * side_;
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        const Row& row = rows_[index];
+        double lhs = 0.0;
+        for (int v = 0; v < nodes_; ++v) lhs += row.placement[static_cast<std::size_t>(v * cellCount + cells[v])];
+        for (const DistanceTerm& term : row.distances)
+            lhs += term.coefficient * manhattan(side_, cells[term.i], cells[term.j]);
+        const double tolerance = 1e-9;
+        const bool holds = row.relation == '<'   ? lhs <= row.rhs + tolerance
+                           : row.relation == '>' ? lhs >= row.rhs - tolerance
+                                                 : std::fabs(lhs - row.rhs) <= tolerance;
+        if (!holds) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+}  // namespace gridlp::testing
