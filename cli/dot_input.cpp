@@ -1,0 +1,91 @@
+// Graphviz DOT through Graphviz's own parser (cgraph). Nodes in order of
+// first appearance, every edge undirected, the weight from an edge
+// attribute (1 when the attribute is not declared or empty).
+#include <graphviz/cgraph.h>
+
+#include <memory>
+#include <string>
+
+#include "edge_collector.h"
+#include "input_readers.h"
+#include "weight_text.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+// cgraph reports through a callback; the last message is kept for ours.
+std::string lastParserMessage;
+
+int keepParserMessage(char* message) {
+    lastParserMessage += message;
+    return 0;
+}
+
+// "Error: <stdin>: syntax error in line 3 near 'x'" -> line 3.
+int lineOfParserMessage(const std::string& message) {
+    const std::size_t at = message.find("line ");
+    if (at == std::string::npos) return 1;
+    int line = 0;
+    for (std::size_t i = at + 5; i < message.size() && message[i] >= '0' && message[i] <= '9'; ++i)
+        line = line * 10 + (message[i] - '0');
+    return line > 0 ? line : 1;
+}
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    const std::string prefix = "Error: ";
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+struct GraphCloser {
+    void operator()(Agraph_t* graph) const { agclose(graph); }
+};
+
+}  // namespace
+
+GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
+    lastParserMessage.clear();
+    const agusererrf previous = agseterrf(keepParserMessage);
+    const agerrlevel_t previousLevel = agseterr(AGERR);
+    std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(source.text.c_str()));
+    agseterrf(previous);
+    agseterr(previousLevel);
+    if (!graph) {
+        const std::string reason =
+            lastParserMessage.empty() ? "expected a DOT graph" : oneLine(lastParserMessage);
+        throw InputError(positionText(source, lineOfParserMessage(lastParserMessage), 1) + ": " + reason);
+    }
+
+    EdgeCollector collector;
+    Agraph_t* root = graph.get();
+    for (Agnode_t* node = agfstnode(root); node; node = agnxtnode(root, node)) collector.node(agnameof(node));
+    Agsym_t* weightSymbol = agattr(root, AGEDGE, const_cast<char*>(weightAttr.c_str()), nullptr);
+    for (Agnode_t* node = agfstnode(root); node; node = agnxtnode(root, node)) {
+        for (Agedge_t* edge = agfstout(root, node); edge; edge = agnxtout(root, edge)) {
+            const std::string tail = agnameof(agtail(edge));
+            const std::string head = agnameof(aghead(edge));
+            const std::string where = source.name + ": edge " + tail + " -- " + head;
+            double weight = 1.0;
+            if (weightSymbol) {
+                const std::string text = agxget(edge, weightSymbol);
+                if (!text.empty()) {
+                    const auto value = parseNumber(text);
+                    if (!value)
+                        throw InputError(where + ": expected a number as " + weightAttr + ", found '" + text + "'");
+                    if (const std::string problem = weightProblem(*value, text); !problem.empty())
+                        throw InputError(where + ": " + problem);
+                    weight = *value;
+                }
+            }
+            collector.edge(collector.node(tail), collector.node(head), weight, where);
+        }
+    }
+    if (collector.nodeCount() == 0) throw InputError(positionText(source, 1, 1) + ": expected a graph, found no nodes");
+    return collector.take(source.name);
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,53 @@
+// Telling the formats apart by their content.
+#include <cctype>
+
+#include "input_readers.h"
+#include "text_lines.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool looksLikeDot(const std::string& text, std::size_t start) {
+    if (text.compare(start, 2, "//") == 0 || text.compare(start, 2, "/*") == 0) return true;
+    std::size_t end = start;
+    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string word = lowered(std::string_view(text).substr(start, end - start));
+    return (word == "graph" || word == "digraph" || word == "strict") && text.find('{', end) != std::string::npos;
+}
+
+// Up to three fields a line may be an edge list as well as a small matrix;
+// it is a matrix only when it reads as one (square, zero diagonal).
+bool readsAsMatrix(const InputSource& source) {
+    try {
+        readMatrix(source);
+        return true;
+    } catch (const InputError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string detectFormat(const InputSource& source) {
+    const std::string& text = source.text;
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    if (start < text.size() && text[start] == '<') return "graphml";
+    if (looksLikeDot(text, start)) return "dot";
+    for (const TextLine& line : splitLines(text)) {
+        if (isBlankOrComment(line.text)) continue;
+        const std::vector<Field> fields = splitFields(line.text);
+        if (line.text.find(',') != std::string_view::npos || fields.size() > 3) return "matrix";
+        return readsAsMatrix(source) ? "matrix" : "edges";
+    }
+    return "edges";
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,104 @@
+// GraphML through pugixml: the first <graph>, its <node> elements in
+// document order, each <edge> undirected, the weight from the <data> whose
+// <key> has attr.name (or id) equal to the weight attribute, else the key's
+// <default>, else 1.
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "edge_collector.h"
+#include "input_readers.h"
+#include "weight_text.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct WeightKey {
+    std::string id;
+    std::string defaultText;
+};
+
+// The key for edge weights named name, if the document declares one.
+WeightKey findWeightKey(const pugi::xml_node& graphml, const std::string& name) {
+    WeightKey found;
+    for (const pugi::xml_node key : graphml.children("key")) {
+        const std::string domain = key.attribute("for").as_string("all");
+        if (domain != "edge" && domain != "all") continue;
+        const std::string id = key.attribute("id").as_string();
+        if (key.attribute("attr.name").as_string() == name || (found.id.empty() && id == name)) {
+            found.id = id;
+            found.defaultText = key.child("default").text().as_string();
+            if (key.attribute("attr.name").as_string() == name) break;
+        }
+    }
+    return found;
+}
+
+double weightOf(const InputSource& source, const pugi::xml_node& edge, const WeightKey& key,
+                const std::string& weightAttr) {
+    std::string text = key.defaultText;
+    pugi::xml_node where = edge;
+    if (!key.id.empty())
+        for (const pugi::xml_node data : edge.children("data"))
+            if (key.id == data.attribute("key").as_string()) {
+                text = data.text().as_string();
+                where = data;
+            }
+    if (text.empty()) return 1.0;
+    const std::string position = positionAt(source, static_cast<std::size_t>(where.offset_debug()));
+    const auto value = parseNumber(text);
+    if (!value) throw InputError(position + ": expected a number as " + weightAttr + ", found '" + text + "'");
+    if (const std::string problem = weightProblem(*value, text); !problem.empty())
+        throw InputError(position + ": " + problem);
+    return *value;
+}
+
+}  // namespace
+
+GraphInput readGraphml(const InputSource& source, const std::string& weightAttr) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(source.text.data(), source.text.size());
+    if (!parsed)
+        throw InputError(positionAt(source, static_cast<std::size_t>(parsed.offset)) +
+                         ": expected well-formed GraphML XML: " + parsed.description());
+    const pugi::xml_node graphml = document.child("graphml");
+    if (!graphml) {
+        const pugi::xml_node root = document.document_element();
+        throw InputError(positionAt(source, root ? static_cast<std::size_t>(root.offset_debug()) : 0) +
+                         ": expected a <graphml> root element");
+    }
+    const pugi::xml_node graph = graphml.child("graph");
+    if (!graph)
+        throw InputError(positionAt(source, static_cast<std::size_t>(graphml.offset_debug())) +
+                         ": expected a <graph> element in <graphml>");
+    const WeightKey key = findWeightKey(graphml, weightAttr);
+
+    EdgeCollector collector;
+    for (const pugi::xml_node node : graph.children("node")) {
+        const std::string id = node.attribute("id").as_string();
+        if (id.empty())
+            throw InputError(positionAt(source, static_cast<std::size_t>(node.offset_debug())) +
+                             ": expected an id attribute on <node>");
+        collector.node(id);
+    }
+    const int declared = collector.nodeCount();
+    for (const pugi::xml_node edge : graph.children("edge")) {
+        const std::string where = positionAt(source, static_cast<std::size_t>(edge.offset_debug()));
+        const std::string sourceId = edge.attribute("source").as_string();
+        const std::string targetId = edge.attribute("target").as_string();
+        for (const std::string& end : {sourceId, targetId}) {
+            const int before = collector.nodeCount();
+            if (end.empty() || collector.node(end) >= declared || collector.nodeCount() != before)
+                throw InputError(where + ": expected an edge between declared nodes, found " +
+                                 (end.empty() ? std::string("a missing source or target") : "unknown node '" + end + "'"));
+        }
+        collector.edge(collector.node(sourceId), collector.node(targetId), weightOf(source, edge, key, weightAttr), where);
+    }
+    if (collector.nodeCount() == 0)
+        throw InputError(positionAt(source, static_cast<std::size_t>(graph.offset_debug())) +
+                         ": expected a graph, found no nodes");
+    return collector.take(source.name);
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,50 @@
+#include "input_text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "graph_input.h"
+
+namespace gridlp::cli {
+
+InputSource readInputText(const std::string& pathOrDash) {
+    InputSource source;
+    const bool standardInput = pathOrDash == "-";
+    source.name = standardInput ? "<stdin>" : pathOrDash;
+    const int fd = standardInput ? 0 : ::open(pathOrDash.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw InputError(source.name + ": cannot read: " + std::strerror(errno));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            if (!standardInput) ::close(fd);
+            throw InputError(source.name + ": cannot read: " + std::strerror(error));
+        }
+        source.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (!standardInput) ::close(fd);
+    return source;
+}
+
+std::string positionText(const InputSource& source, int line, int column) {
+    return source.name + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string positionAt(const InputSource& source, std::size_t offset) {
+    int line = 1;
+    std::size_t lineStart = 0;
+    const std::size_t end = offset < source.text.size() ? offset : source.text.size();
+    for (std::size_t at = 0; at < end; ++at)
+        if (source.text[at] == '\n') {
+            ++line;
+            lineStart = at + 1;
+        }
+    return positionText(source, line, static_cast<int>(end - lineStart) + 1);
+}
+
+}  // namespace gridlp::cli

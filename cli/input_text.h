@@ -1,0 +1,26 @@
+// The raw text of a graph input and positions within it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gridlp::cli {
+
+// Where the input came from, for messages: the path, or "<stdin>".
+struct InputSource {
+    std::string name;
+    std::string text;
+};
+
+// Reads the whole file, or standard input for "-". Throws InputError
+// "<path>: cannot read: <reason>".
+InputSource readInputText(const std::string& pathOrDash);
+
+// "NAME:LINE:COLUMN" of a byte offset into text (1-based line and column).
+std::string positionAt(const InputSource& source, std::size_t offset);
+
+// "NAME:LINE:COLUMN".
+std::string positionText(const InputSource& source, int line, int column);
+
+}  // namespace gridlp::cli

@@ -1,0 +1,82 @@
+#include "text_lines.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool hasUnquotedComma(std::string_view line) {
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) return true;
+    }
+    return false;
+}
+
+Field trimmed(std::string_view line, std::size_t begin, std::size_t end) {
+    while (begin < end && isBlank(line[begin])) ++begin;
+    while (end > begin && isBlank(line[end - 1])) --end;
+    if (end - begin >= 2 && line[begin] == '"' && line[end - 1] == '"') {
+        ++begin;
+        --end;
+    }
+    return Field{line.substr(begin, end - begin), static_cast<int>(begin) + 1};
+}
+
+}  // namespace
+
+std::vector<TextLine> splitLines(std::string_view text) {
+    std::vector<TextLine> lines;
+    int number = 1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(TextLine{number++, line});
+        start = next;
+    }
+    return lines;
+}
+
+bool isBlankOrComment(std::string_view line) {
+    for (const char c : line) {
+        if (c == '#') return true;
+        if (!isBlank(c)) return false;
+    }
+    return true;
+}
+
+std::vector<Field> splitOnBlanks(std::string_view line) {
+    std::vector<Field> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && isBlank(line[at])) ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        while (at < line.size() && !isBlank(line[at])) ++at;
+        fields.push_back(Field{line.substr(start, at - start), static_cast<int>(start) + 1});
+    }
+    return fields;
+}
+
+std::vector<Field> splitFields(std::string_view line) {
+    if (!hasUnquotedComma(line)) return splitOnBlanks(line);
+    std::vector<Field> fields;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+        if (at < line.size() && line[at] == '"') quoted = !quoted;
+        if (at == line.size() || (line[at] == ',' && !quoted)) {
+            fields.push_back(trimmed(line, start, at));
+            start = at + 1;
+        }
+    }
+    return fields;
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,34 @@
+// Splitting the line-based formats into lines and fields, keeping the
+// position of every field for messages.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace gridlp::cli {
+
+struct Field {
+    std::string_view text;  // without surrounding blanks and quotes
+    int column;             // 1-based byte column of the field's start
+};
+
+struct TextLine {
+    int number;  // 1-based
+    std::string_view text;  // without the line break (and a '\r' before it)
+};
+
+// The lines of text; a final line without a break counts.
+std::vector<TextLine> splitLines(std::string_view text);
+
+// True for a line holding only blanks, or a comment starting with '#'.
+bool isBlankOrComment(std::string_view line);
+
+// Fields separated by commas when the line has one (CSV: an empty field
+// between two commas counts, double quotes may enclose a field), else by
+// runs of blanks and tabs. A ',' inside quotes does not split.
+std::vector<Field> splitFields(std::string_view line);
+
+// Fields separated by runs of blanks and tabs only.
+std::vector<Field> splitOnBlanks(std::string_view line);
+
+}  // namespace gridlp::cli

@@ -1,0 +1,19 @@
+// Number tokens of graph inputs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gridlp::cli {
+
+// The value of a decimal number token ("2", "-0.5", "1e3", "+4"); nullopt
+// when the whole token is not one. "nan" and "inf" parse (and are refused
+// as weights by weightProblem).
+std::optional<double> parseNumber(std::string_view token);
+
+// "" when weight (written as token) is a usable weight, else the complaint
+// for the message.
+std::string weightProblem(double weight, std::string_view token);
+
+}  // namespace gridlp::cli
