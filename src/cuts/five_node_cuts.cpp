@@ -1,7 +1,87 @@
+// Five-cycle cuts. A node i, two of its neighbours j < k, a neighbour p of j
+// and a neighbour q of k with a heavy edge p-q close the cycle i-j-p-q-k-i.
+// Grid distances around a closed walk add up to an even number, and five
+// distinct cells are each at least 1 from the next, so the five distances sum
+// to at least 6.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+
 #include "entry/optional_steps.h"
 
 namespace gridlp {
 
-void writeFiveNodeCuts(LineWriter&, const Graph&) {}
+namespace {
+
+using NodeSet = std::array<int, 5>;
+
+struct NodeSetHash {
+    std::size_t operator()(const NodeSet& nodes) const {
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (int node : nodes) {
+            hash ^= static_cast<std::uint32_t>(node);
+            hash *= 0x100000001b3ULL;
+            hash ^= hash >> 29;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// An edge needs only 0.5; the closing edge p-q must weigh more than this.
+constexpr double kHeavyWeight = 0.9;
+
+void writeDistanceTerm(LineWriter& out, int first, int second) {
+    out.text("+d_").number(std::min(first, second)).character('_').number(std::max(first, second)).character(' ');
+}
+
+// +d_i_j +d_i_k +d_j_p +d_k_q +d_p_q >= 6   (smaller index first in each term)
+void writeFiveCycleRow(LineWriter& out, int i, int j, int k, int p, int q) {
+    writeDistanceTerm(out, i, j);
+    writeDistanceTerm(out, i, k);
+    writeDistanceTerm(out, p, j);
+    writeDistanceTerm(out, k, q);
+    writeDistanceTerm(out, p, q);
+    out.text(">= 6");
+    out.endLine();
+}
+
+}  // namespace
+
+void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
+    const int n = graph.nodeCount;
+    // One record per node set written. The store holds n * n sets; once it is
+    // full the family ends, which keeps the rows proportional to n squared on
+    // any graph.
+    const long long capacity = static_cast<long long>(n) * n;
+    std::unordered_set<NodeSet, NodeSetHash> written;
+    long long count = 0;
+
+    for (int i = 0; i < n; ++i) {
+        const auto& around = graph.neighbours[static_cast<std::size_t>(i)];
+        if (graph.degree[static_cast<std::size_t>(i)] < 2) continue;
+        for (auto jAt = around.begin(); jAt != around.end(); ++jAt) {
+            const int j = *jAt;
+            if (j < i) continue;
+            for (auto kAt = std::next(jAt); kAt != around.end(); ++kAt) {
+                const int k = *kAt;
+                if (k < i) continue;
+                for (int p : graph.neighbours[static_cast<std::size_t>(j)]) {
+                    if (p == i || p == k) continue;
+                    for (int q : graph.neighbours[static_cast<std::size_t>(k)]) {
+                        if (q == i || q == j || p >= q) continue;
+                        if (!(graph.weight(q, p) > kHeavyWeight)) continue;
+                        NodeSet nodes = {i, j, k, p, q};
+                        std::sort(nodes.begin(), nodes.end());
+                        if (!written.insert(nodes).second) continue;
+                        writeFiveCycleRow(out, i, j, k, p, q);
+                        if (++count >= capacity) return;
+                    }
+                }
+            }
+        }
+    }
+}
 
 }  // namespace gridlp
