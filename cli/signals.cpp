@@ -24,6 +24,7 @@ void installCancelHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit then fails the write with EFBIG
 }
 
 const volatile int* cancelFlag() { return &receivedSignal; }

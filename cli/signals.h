@@ -4,8 +4,9 @@
 
 namespace gridlp::cli {
 
-// Installs the handlers, and ignores SIGPIPE so that a closed pipe comes
-// back as a write error with its reason instead of killing the tool.
+// Installs the handlers, and ignores SIGPIPE and SIGXFSZ so that a closed
+// pipe or a file size limit comes back as a write error with its reason
+// instead of killing the tool.
 void installCancelHandlers();
 
 // The flag to hand to gridlp_options.cancel: 0, or the number of the signal

@@ -2,6 +2,7 @@
 // the caller, and the output replaced atomically.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -111,11 +112,14 @@ void clearReport(gridlp_report* report) {
 }
 
 // A fresh name beside the destination, so that the final rename stays on
-// one filesystem.
+// one filesystem. A long base name is shortened so that the temporary name
+// still fits the filesystem's limit on names.
 int createTemporary(const std::string& path, std::string& temporaryPath) {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    constexpr std::size_t kBaseRoom = 160;  // leaves room for the suffix below any 255-byte limit
+    if (base.size() > kBaseRoom) base.resize(kBaseRoom);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[64];
@@ -127,6 +131,48 @@ int createTemporary(const std::string& path, std::string& temporaryPath) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// The file a rename must replace: the target of a symbolic link (so that the
+// link keeps pointing at the model, as when writing through it), else path.
+std::string replacedPath(const std::string& path) {
+    struct stat link{};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;  // a dangling link: rename replaces the link itself
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// Makes the rename itself durable; a directory that cannot be synced is
+// not an error of the run.
+void syncDirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Devices, pipes and sockets (/dev/null, /dev/stdout, a FIFO) are written in
+// place: there is no earlier content to keep, and renaming a regular file
+// over them would replace the device.
+int writeInPlace(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
+                 const std::string& target, gridlp_report* report) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot open " + target, error));
+    }
+    int status = writeTo(fd, weights, rowStride, nodeCount, options, report, target);
+    fillGlobals(report);
+    if (::close(fd) != 0 && status == GRIDLP_OK) {
+        const int error = errno;
+        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + target, error));
+    }
+    return status;
 }
 
 }  // namespace
@@ -171,11 +217,16 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
     const std::string target(path);
 
     struct stat existing{};
-    if (::stat(path, &existing) == 0 && S_ISDIR(existing.st_mode))
-        return failure(report, GRIDLP_ERROR_OPEN, EISDIR, withReason("cannot write " + target, EISDIR));
+    if (::stat(path, &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return failure(report, GRIDLP_ERROR_OPEN, EISDIR, withReason("cannot write " + target, EISDIR));
+        if (!S_ISREG(existing.st_mode))
+            return writeInPlace(weights, rowStride, nodeCount, *options, target, report);
+    }
 
+    const std::string replaced = replacedPath(target);
     std::string temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(replaced, temporary);
     if (fd < 0) {
         const int error = errno;
         return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot create " + target, error));
@@ -191,11 +242,14 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
         const int error = errno;
         status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + target, error));
     }
-    if (status == GRIDLP_OK && ::rename(temporary.c_str(), path) != 0) {
+    if (status == GRIDLP_OK && ::rename(temporary.c_str(), replaced.c_str()) != 0) {
         const int error = errno;
         status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot replace " + target, error));
     }
-    if (status != GRIDLP_OK) ::unlink(temporary.c_str());
+    if (status != GRIDLP_OK)
+        ::unlink(temporary.c_str());
+    else
+        syncDirectoryOf(replaced);
     return status;
 }
 
