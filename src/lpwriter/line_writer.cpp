@@ -52,7 +52,7 @@ void LineWriter::makeRoom(std::size_t bytes) {
 
 LineWriter& LineWriter::number(int value) {
     makeRoom(kNumberRoom);
-    next_ = std::to_chars(next_, end_, value).ptr;
+    next_ = decimalText(next_, value);
     return *this;
 }
 

@@ -4,12 +4,30 @@
 // and no line is held whole unless a dialect transform needs it.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace gridlp {
+
+// Room for the decimal text of any int, sign included.
+inline constexpr std::size_t kIntTextRoom = 12;
+
+// Plain decimal text of value at first ("-" for negatives); returns the end.
+// The one int formatting of the model text: the line writer and the row
+// templates both use it.
+inline char* decimalText(char* first, int value) {
+    return std::to_chars(first, first + kIntTextRoom, value).ptr;
+}
+
+// Appends the plain decimal text of value.
+inline void appendDecimal(std::string& text, int value) {
+    char digits[kIntTextRoom];
+    text.append(digits, decimalText(digits, value));
+}
 
 // Rewrites each finished line before it reaches the file (the portable
 // dialect). `line` holds one line without its '\n'; the transform appends
@@ -36,7 +54,8 @@ public:
 
     LineWriter& text(std::string_view piece) {
         if (piece.size() > static_cast<std::size_t>(end_ - next_)) return textSlow(piece);
-        for (char ch : piece) *next_++ = ch;
+        std::memcpy(next_, piece.data(), piece.size());
+        next_ += piece.size();
         return *this;
     }
     LineWriter& character(char ch) {

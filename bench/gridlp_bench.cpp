@@ -1,0 +1,179 @@
+// The benchmark's host program: it calls the shared library the way a host
+// does (buildLPFiles through the public header) and prints one JSON object per
+// measurement for bench/run to tabulate.
+//
+//   gridlp_bench write CASE PATH        write the model of CASE to PATH
+//   gridlp_bench matrix CASE PATH       the weight matrix, for the peer
+//   gridlp_bench limit CASE DIR REPS    buildLPFiles against plain large writes
+//   gridlp_bench memory CASE DIR        peak resident memory of a writing child
+//   gridlp_bench smoke DIR              one tiny case end to end
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench_graphs.h"
+#include "gridlp/gridlp.h"
+#include "model_files.h"
+
+namespace gb = gridlp::bench;
+
+namespace {
+
+// Large enough that the copy costs a few system calls per hundred megabytes.
+constexpr std::size_t kPlainChunk = std::size_t{1} << 22;
+
+void writeModel(const gb::BenchCase& benchCase, const std::string& path) {
+    int n = benchCase.nodeCount;
+    int stride = n;
+    int cutMode = benchCase.cutMode;
+    int off = 0;
+    int fill = benchCase.fillGrid ? 1 : 0;
+    std::vector<double> weights = benchCase.weights;
+    std::string pathCopy = path;
+    char* fileName = pathCopy.data();
+    buildLPFiles(weights.data(), nullptr, &stride, &n, nullptr, &cutMode, &off, &off, &off, &off, &off,
+                 &fill, &off, &fileName);
+}
+
+// Working storage the run needs: the N x N matrix, the degrees, N list heads
+// and a list node (two pointers and an int, 32 bytes from malloc) per
+// neighbour entry.
+long long modelStorageBytes(const gb::BenchCase& benchCase) {
+    long long side = 2;
+    while (side * side < benchCase.nodeCount) ++side;
+    ++side;
+    const long long total = benchCase.fillGrid ? side * side : benchCase.nodeCount;
+    return 8 * total * total + 4 * total + 24 * total + 2LL * benchCase.edgeCount * 32;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "gridlp_bench: %s\n", message.c_str());
+    return 2;
+}
+
+int limitCommand(const gb::BenchCase& benchCase, const std::string& dir, int reps) {
+    const std::string modelPath = dir + "/limit-model.lp";
+    const std::string copyPath = dir + "/limit-copy.lp";
+    writeModel(benchCase, modelPath);
+    bool ok = false;
+    const std::string bytes = gb::readWholeFile(modelPath, &ok);
+    if (!ok) return fail("cannot read back " + modelPath);
+
+    std::vector<double> libraryTimes;
+    std::vector<double> plainTimes;
+    std::vector<double> lineTimes;
+    // Interleaved, so that a slow spell of the machine hits both sides.
+    for (int rep = 0; rep < reps; ++rep) {
+        ::unlink(modelPath.c_str());
+        auto start = std::chrono::steady_clock::now();
+        writeModel(benchCase, modelPath);
+        libraryTimes.push_back(gb::secondsSince(start));
+
+        ::unlink(copyPath.c_str());
+        start = std::chrono::steady_clock::now();
+        if (!gb::writePlain(copyPath, bytes, kPlainChunk)) return fail("plain write failed");
+        plainTimes.push_back(gb::secondsSince(start));
+
+        ::unlink(copyPath.c_str());
+        start = std::chrono::steady_clock::now();
+        if (!gb::writeLineByLine(copyPath, bytes)) return fail("line-by-line write failed");
+        lineTimes.push_back(gb::secondsSince(start));
+    }
+    const std::string last = gb::readWholeFile(modelPath, &ok);
+    const bool identical = ok && last == bytes;
+    ::unlink(modelPath.c_str());
+    ::unlink(copyPath.c_str());
+
+    const double library = gb::median(libraryTimes);
+    const double plain = gb::median(plainTimes);
+    const double lines = gb::median(lineTimes);
+    std::printf("{\"case\": \"%s\", \"bytes\": %zu, \"library_s\": %.6f, \"plain_s\": %.6f, "
+                "\"line_writes_s\": %.6f, "
+                "\"library_mb_s\": %.1f, \"plain_mb_s\": %.1f, \"ratio\": %.3f, \"reps\": %d, "
+                "\"same_bytes_every_run\": %s}\n",
+                benchCase.text.c_str(), bytes.size(), library, plain, lines,
+                static_cast<double>(bytes.size()) / library / 1e6,
+                static_cast<double>(bytes.size()) / plain / 1e6, library / plain, reps,
+                identical ? "true" : "false");
+    return identical ? 0 : fail("the model differed between runs");
+}
+
+int memoryCommand(const char* self, const gb::BenchCase& benchCase, const std::string& dir) {
+    const std::string path = dir + "/memory-model.lp";
+    const pid_t child = ::fork();
+    if (child < 0) return fail(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        // A fresh process image, so the peak is that of a host writing this one case.
+        ::execl(self, self, "write", benchCase.text.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child) return fail("wait4 failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("the writing child failed");
+    bool ok = false;
+    const std::size_t bytes = gb::readWholeFile(path, &ok).size();
+    ::unlink(path.c_str());
+    const long long peak = static_cast<long long>(usage.ru_maxrss) * 1024;  // KiB on Linux
+    const long long storage = modelStorageBytes(benchCase);
+    std::printf("{\"case\": \"%s\", \"bytes\": %zu, \"peak_rss\": %lld, \"storage\": %lld, "
+                "\"limit\": %lld}\n",
+                benchCase.text.c_str(), bytes, peak, storage, storage + (32LL << 20));
+    return 0;
+}
+
+int matrixCommand(const gb::BenchCase& benchCase, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return fail("cannot create " + path);
+    const int n = benchCase.nodeCount;
+    std::fprintf(file, "%d %d\n", n, benchCase.fillGrid ? 1 : 0);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            std::fprintf(file, "%s%.17g", j ? " " : "", benchCase.weights[static_cast<std::size_t>(i * n + j)]);
+        std::fputc('\n', file);
+    }
+    return std::fclose(file) == 0 ? 0 : fail("cannot write " + path);
+}
+
+std::optional<gb::BenchCase> caseOrComplain(const char* text) {
+    std::string error;
+    auto benchCase = gb::makeCase(text, &error);
+    if (!benchCase) fail(error);
+    return benchCase;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "smoke" && argc == 3) {
+        // Tiny, but through every path: two limit runs and a memory child.
+        auto benchCase = caseOrComplain("random0.3/6/0/1");
+        if (!benchCase) return 2;
+        const int limit = limitCommand(*benchCase, argv[2], 2);
+        return limit != 0 ? limit : memoryCommand(argv[0], *benchCase, argv[2]);
+    }
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: gridlp_bench write|matrix CASE PATH | limit CASE DIR REPS | memory CASE DIR | smoke DIR\n"
+                     "CASE: KIND/N/CUTMODE/FILL, KIND random<density>, complete or torus\n");
+        return 2;
+    }
+    auto benchCase = caseOrComplain(argv[2]);
+    if (!benchCase) return 2;
+    if (command == "write") {
+        writeModel(*benchCase, argv[3]);
+        return 0;
+    }
+    if (command == "matrix") return matrixCommand(*benchCase, argv[3]);
+    if (command == "memory") return memoryCommand(argv[0], *benchCase, argv[3]);
+    if (command == "limit" && argc == 5) return limitCommand(*benchCase, argv[3], std::atoi(argv[4]));
+    return fail("unknown command " + command);
+}
