@@ -1,0 +1,422 @@
+// The error-returning API: the same bytes as buildLPFiles, every failure
+// reported (never an exit), and a failed run leaving the destination as it
+// was with no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "gridlp/gridlp.h"
+#include "support/model_text.h"
+
+namespace {
+
+using gridlp::testing::Matrix;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh directory per test, removed with its files afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/gridlp-api-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~ScratchDirectory() {
+        for (const std::string& name : entries()) ::unlink((path_ + "/" + name).c_str());
+        ::rmdir(path_.c_str());
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        if (DIR* dir = ::opendir(path_.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.insert(entry->d_name);
+            ::closedir(dir);
+        }
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+// A small weighted graph with a triangle, a pendant node and a heavy edge.
+Matrix smallGraph() {
+    Matrix m(6);
+    m.edge(0, 1, 1.0);
+    m.edge(1, 2, 2.5);
+    m.edge(0, 2, 1.0);
+    m.edge(2, 3, 1.0);
+    m.edge(3, 4, 3.0);
+    m.edge(4, 5, 0.75);
+    m.at(5, 0) = 0.3;  // below 0.5: no edge
+    return m;
+}
+
+std::string classicOutput(Matrix m, const gridlp_options& o, const std::string& path) {
+    int stride = m.n, n = m.n, cutMode = o.cutMode, tri = o.optTriangleRows, clique = o.optCliqueCuts,
+        sym = o.optSymmetry, star = o.optStarCuts, five = o.optFiveNodeCuts, fill = o.fillGrid,
+        hood = o.optNeighbourhoodCuts;
+    std::string name = path;
+    char* fileName = name.data();
+    buildLPFiles(m.values.data(), nullptr, &stride, &n, nullptr, &cutMode, &tri, &clique, &sym, &star, &five, &fill,
+                 &hood, &fileName);
+    return readFile(path);
+}
+
+gridlp_options optionsWith(int cutMode, std::function<void(gridlp_options&)> adjust = {}) {
+    gridlp_options options;
+    gridlp_default_options(&options);
+    options.cutMode = cutMode;
+    if (adjust) adjust(options);
+    return options;
+}
+
+TEST(WriteModelApi, WritesTheBytesOfBuildLPFilesAndItsGlobals) {
+    struct Case {
+        const char* label;
+        gridlp_options options;
+    };
+    const Case cases[] = {
+        {"mode 0", optionsWith(0)},
+        {"mode 2", optionsWith(2)},
+        {"mode 3", optionsWith(3)},
+        {"base model", optionsWith(-1)},
+        {"mode 1 stars and cliques", optionsWith(1, [](gridlp_options& o) { o.optStarCuts = o.optCliqueCuts = 1; })},
+        {"mode 1 symmetry, five-cycles, neighbourhood",
+         optionsWith(1, [](gridlp_options& o) { o.optSymmetry = o.optFiveNodeCuts = o.optNeighbourhoodCuts = 1; })},
+        {"mode 0 filled grid", optionsWith(0, [](gridlp_options& o) { o.fillGrid = 1; })},
+    };
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string expected = classicOutput(graph, c.options, dir.file("classic.lp"));
+        ASSERT_FALSE(expected.empty());
+        const int classicEdges = nEdges, classicSide = iMax;
+        const float classicDensity = edgeDensity;
+
+        nEdges = -1;
+        gridlp_report report;
+        ASSERT_EQ(gridlp_write_model(graph.values.data(), graph.n, graph.n, &c.options, dir.file("api.lp").c_str(),
+                                     &report),
+                  GRIDLP_OK)
+            << report.message;
+        EXPECT_EQ(readFile(dir.file("api.lp")), expected);
+        EXPECT_STREQ(report.message, "");
+        EXPECT_EQ(report.bytesWritten, static_cast<long long>(expected.size()));
+        EXPECT_EQ(nEdges, classicEdges);
+        EXPECT_EQ(report.nNodes, graph.n);
+        EXPECT_EQ(report.nEdges, classicEdges);
+        EXPECT_EQ(report.iMax, classicSide);
+        EXPECT_EQ(report.edgeDensity, classicDensity);
+
+        const int fd = ::open(dir.file("fd.lp").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(gridlp_write_model_fd(graph.values.data(), graph.n, graph.n, &c.options, fd, &report), GRIDLP_OK);
+        ::close(fd);
+        EXPECT_EQ(readFile(dir.file("fd.lp")), expected);
+    }
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"api.lp", "classic.lp", "fd.lp"}));
+}
+
+TEST(WriteModelApi, ReportsTheRunOfTheFiveNodeExample) {
+    // Five nodes, five unit edges, mode 0: 4 x 4 grid, density 0.5, five
+    // assignment and sixteen cell rows, forty distance rows, no
+    // neighbourhood rows (the graph is not sparse).
+    Matrix m(5);
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}}) m.edge(i, j);
+    ScratchDirectory dir;
+    const gridlp_options options = optionsWith(0);
+    gridlp_report report;
+    ASSERT_EQ(gridlp_write_model(m.values.data(), 5, 5, &options, dir.file("five.lp").c_str(), &report), GRIDLP_OK);
+    EXPECT_EQ(report.nNodes, 5);
+    EXPECT_EQ(report.nEdges, 5);
+    EXPECT_EQ(report.iMax, 4);
+    EXPECT_FLOAT_EQ(report.edgeDensity, 0.5f);
+    EXPECT_EQ(report.rows[GRIDLP_ROWS_PLACEMENT], 5 + 16);
+    EXPECT_EQ(report.rows[GRIDLP_ROWS_DISTANCE], 40);
+    EXPECT_EQ(report.rows[GRIDLP_ROWS_NEIGHBOURHOOD], 0);
+    EXPECT_GT(report.rows[GRIDLP_ROWS_SYMMETRY], 0);
+    EXPECT_EQ(report.bytesWritten, static_cast<long long>(readFile(dir.file("five.lp")).size()));
+}
+
+TEST(WriteModelApi, RefusesBadArgumentsWithoutWriting) {
+    const Matrix graph = smallGraph();
+    const gridlp_options good = optionsWith(0);
+    const gridlp_options badDialect = optionsWith(0, [](gridlp_options& o) { o.dialect = 7; });
+    ScratchDirectory dir;
+    const std::string path = dir.file("out.lp");
+    struct Case {
+        const char* label;
+        const double* weights;
+        int stride, n;
+        const gridlp_options* options;
+        const char* path;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"no options", graph.values.data(), 6, 6, nullptr, path.c_str(), "no options"},
+        {"negative count", graph.values.data(), 6, -1, &good, path.c_str(), "negative"},
+        {"stride below n", graph.values.data(), 5, 6, &good, path.c_str(), "stride"},
+        {"no weights", nullptr, 6, 6, &good, path.c_str(), "weight matrix"},
+        {"no path", graph.values.data(), 6, 6, &good, nullptr, "path"},
+        {"empty path", graph.values.data(), 6, 6, &good, "", "path"},
+        {"unknown dialect", graph.values.data(), 6, 6, &badDialect, path.c_str(), "dialect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gridlp_report report;
+        EXPECT_EQ(gridlp_write_model(c.weights, c.stride, c.n, c.options, c.path, &report), GRIDLP_ERROR_ARGUMENT);
+        EXPECT_NE(std::string(report.message).find(c.fragment), std::string::npos) << report.message;
+    }
+    EXPECT_TRUE(dir.entries().empty());
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model_fd(graph.values.data(), 6, 6, &good, -1, &report), GRIDLP_ERROR_ARGUMENT);
+}
+
+TEST(WriteModelApi, NamesTheReasonWhenThePathCannotBeOpened) {
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    struct Case {
+        const char* label;
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing directory", dir.file("missing/out.lp"), ENOENT},
+        {"a directory", dir.path(), EISDIR},
+        {"below a regular file", dir.file("plain/out.lp"), ENOTDIR},
+    };
+    writeFile(dir.file("plain"), "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gridlp_report report;
+        EXPECT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, c.path.c_str(), &report), GRIDLP_ERROR_OPEN);
+        EXPECT_EQ(report.systemError, c.error);
+        const std::string message = report.message;
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    }
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"plain"});
+}
+
+// What a call in a child process returned, and what it left on disk.
+struct ChildResult {
+    int status = -100;
+    int systemError = 0;
+    char message[512] = {};
+};
+
+// Runs call in a forked child (for process limits the test must not keep)
+// and hands its result back through a pipe.
+ChildResult inChild(const std::function<ChildResult()>& call) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const ChildResult result = call();
+        const ssize_t sent = ::write(channel[1], &result, sizeof result);
+        ::_exit(sent == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    ChildResult result;
+    ChildResult received;
+    if (::read(channel[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received)) result = received;
+    ::close(channel[0]);
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0);
+    return result;
+}
+
+ChildResult writeModelResult(const Matrix& graph, const gridlp_options& options, const std::string& path) {
+    gridlp_report report;
+    ChildResult result;
+    result.status = gridlp_write_model(graph.values.data(), graph.n, graph.n, &options, path.c_str(), &report);
+    result.systemError = report.systemError;
+    std::memcpy(result.message, report.message, sizeof result.message);
+    return result;
+}
+
+void setLimit(int resource, rlim_t value) {
+    struct rlimit limit {};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = value;
+    ::setrlimit(resource, &limit);
+}
+
+TEST(WriteModelApi, KeepsTheEarlierFileWhenTheRunFails) {
+    ScratchDirectory dir;
+    const std::string path = dir.file("model.lp");
+    const std::string earlier = "an earlier model\n";
+    Matrix graph(30);
+    for (int i = 0; i + 1 < graph.n; ++i) graph.edge(i, i + 1);
+    const gridlp_options options = optionsWith(0);
+
+    struct Case {
+        const char* label;
+        std::function<void()> limit;  // applied in the child before the call
+        int status;
+        int error;
+    };
+    const Case cases[] = {
+        // The file size limit stands in for a full disk: the write fails
+        // part way through the model.
+        {"file size limit", [] { std::signal(SIGXFSZ, SIG_IGN); setLimit(RLIMIT_FSIZE, 4096); }, GRIDLP_ERROR_WRITE,
+         EFBIG},
+        // No descriptor left: the temporary file cannot be created.
+        {"no descriptors", [] { setLimit(RLIMIT_NOFILE, static_cast<rlim_t>(::dup(0))); }, GRIDLP_ERROR_OPEN, EMFILE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(path, earlier);
+        const ChildResult result = inChild([&] {
+            c.limit();
+            return writeModelResult(graph, options, path);
+        });
+        EXPECT_EQ(result.status, c.status) << result.message;
+        EXPECT_EQ(result.systemError, c.error);
+        EXPECT_NE(std::string(result.message).find(std::strerror(c.error)), std::string::npos) << result.message;
+        EXPECT_EQ(readFile(path), earlier);
+        EXPECT_EQ(dir.entries(), std::set<std::string>{"model.lp"});
+    }
+
+    // An interruption requested before the run writes nothing either.
+    volatile int cancel = SIGTERM;
+    gridlp_options cancelled = options;
+    cancelled.cancel = &cancel;
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model(graph.values.data(), graph.n, graph.n, &cancelled, path.c_str(), &report),
+              GRIDLP_ERROR_INTERRUPTED);
+    EXPECT_EQ(readFile(path), earlier);
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"model.lp"});
+}
+
+TEST(WriteModelApi, ReportsAFullDeviceOnADescriptor) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model_fd(graph.values.data(), 6, 6, &options, fd, &report), GRIDLP_ERROR_WRITE);
+    ::close(fd);
+    EXPECT_EQ(report.systemError, ENOSPC);
+    EXPECT_NE(std::string(report.message).find(std::strerror(ENOSPC)), std::string::npos) << report.message;
+}
+
+TEST(WriteModelApi, ReportsMemoryItCannotHave) {
+    ScratchDirectory dir;
+    const std::string path = dir.file("model.lp");
+    const gridlp_options options = optionsWith(0);
+
+    // So many nodes that the size of the working storage overflows: refused
+    // before the weights are read (one double stands in for them).
+    const double one = 0.0;
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model(&one, INT_MAX, INT_MAX, &options, path.c_str(), &report), GRIDLP_ERROR_MEMORY);
+    EXPECT_EQ(gridlp_working_storage_bytes(INT_MAX, 0), -1);
+
+    if (kSanitized) GTEST_SKIP() << "an address space limit does not mix with the sanitizer's shadow memory";
+    // A real shortage: the caller's matrix fits, the library's copy does not.
+    const std::string earlier = "kept\n";
+    writeFile(path, earlier);
+    const ChildResult result = inChild([&] {
+        Matrix graph(3000);  // 72 MB; the library needs as much again and more
+        for (int i = 0; i + 1 < graph.n; ++i) graph.edge(i, i + 1);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        long long sizeKb = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) sizeKb = std::stoll(line.substr(7));
+        setLimit(RLIMIT_AS, static_cast<rlim_t>(sizeKb + 32 * 1024) * 1024);
+        return writeModelResult(graph, options, path);
+    });
+    EXPECT_EQ(result.status, GRIDLP_ERROR_MEMORY) << result.message;
+    EXPECT_NE(std::string(result.message).find("out of memory"), std::string::npos) << result.message;
+    EXPECT_EQ(readFile(path), earlier);
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"model.lp"});
+}
+
+TEST(WriteModelApi, WritesThroughLinksAndIntoDevicesInPlace) {
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    const std::string expected = classicOutput(graph, options, dir.file("classic.lp"));
+
+    writeFile(dir.file("target.lp"), "old\n");
+    ASSERT_EQ(::symlink("target.lp", dir.file("link.lp").c_str()), 0);
+    gridlp_report report;
+    ASSERT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, dir.file("link.lp").c_str(), &report), GRIDLP_OK)
+        << report.message;
+    struct stat link {};
+    ASSERT_EQ(::lstat(dir.file("link.lp").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readFile(dir.file("target.lp")), expected);
+
+    // A pipe (like a device) is written in place, not replaced by a
+    // regular file.
+    const std::string fifo = dir.file("pipe.lp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETFL, 0);
+    std::string received;
+    std::thread drain([&] {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(reader, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
+    });
+    const int status = gridlp_write_model(graph.values.data(), 6, 6, &options, fifo.c_str(), &report);
+    drain.join();
+    ::close(reader);
+    ASSERT_EQ(status, GRIDLP_OK) << report.message;
+    struct stat pipe {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"classic.lp", "link.lp", "pipe.lp", "target.lp"}));
+}
+
+}  // namespace
