@@ -24,14 +24,16 @@ struct DataLine {
 
 bool isNumber(const Field& field) { return parseNumber(field.text).has_value(); }
 
-// A header row starts with an empty corner cell or names a node anywhere
-// after its first field (a first field alone may be a row name).
+// A header row starts with an empty corner cell, or names a node in every
+// field after its first (the first may be a corner label); a row with a
+// stray word among numbers is a data row with a bad entry.
 bool isHeader(const std::vector<Field>& fields) {
     if (fields.empty()) return false;
     if (fields[0].text.empty()) return true;
+    if (fields.size() == 1) return !isNumber(fields[0]);
     for (std::size_t i = 1; i < fields.size(); ++i)
-        if (!isNumber(fields[i])) return true;
-    return fields.size() == 1 && !isNumber(fields[0]);
+        if (isNumber(fields[i])) return false;
+    return true;
 }
 
 int columnAfter(const DataLine& line) { return static_cast<int>(line.length) + 1; }

@@ -9,27 +9,36 @@ namespace {
 const char* const kFamilyNames[GRIDLP_ROW_FAMILY_COUNT] = {
     "placement", "distance", "symmetry", "star", "triangle", "clique", "five-cycle", "neighbourhood"};
 
+void field(std::FILE* out, const std::string& name, const std::string& value) {
+    std::fprintf(out, "%-19s %s\n", name.c_str(), value.c_str());
+}
+
+std::string densityText(float density) {
+    if (std::isnan(density)) return "nan";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(density));
+    return text;
+}
+
 }  // namespace
 
 void printRunStats(std::FILE* out, const gridlp_report& report, const std::string& outputName,
                    const GraphInput* input) {
-    std::fprintf(out, "nNodes       %d\n", report.nNodes);
-    std::fprintf(out, "nEdges       %d\n", report.nEdges);
-    std::fprintf(out, "iMax         %d\n", report.iMax);
-    if (std::isnan(report.edgeDensity))
-        std::fprintf(out, "edgeDensity  nan\n");
-    else
-        std::fprintf(out, "edgeDensity  %.6g\n", static_cast<double>(report.edgeDensity));
+    field(out, "nNodes", std::to_string(report.nNodes));
+    field(out, "nEdges", std::to_string(report.nEdges));
+    field(out, "iMax", std::to_string(report.iMax));
+    field(out, "edgeDensity", densityText(report.edgeDensity));
     long long total = 0;
     for (int family = 0; family < GRIDLP_ROW_FAMILY_COUNT; ++family) {
-        std::fprintf(out, "rows %-13s %lld\n", kFamilyNames[family], report.rows[family]);
+        field(out, std::string("rows ") + kFamilyNames[family], std::to_string(report.rows[family]));
         total += report.rows[family];
     }
-    std::fprintf(out, "rows total         %lld\n", total);
-    std::fprintf(out, "bytes        %lld (%s)\n", report.bytesWritten, outputName.c_str());
+    field(out, "rows total", std::to_string(total));
+    field(out, "bytes", std::to_string(report.bytesWritten));
+    field(out, "output", outputName);
     if (!input) return;
     for (int node = 0; node < input->n; ++node)
-        std::fprintf(out, "node %d %s\n", node, input->names[static_cast<std::size_t>(node)].c_str());
+        field(out, "node " + std::to_string(node), input->names[static_cast<std::size_t>(node)]);
 }
 
 }  // namespace gridlp::cli

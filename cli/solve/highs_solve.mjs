@@ -1,0 +1,53 @@
+// Solves an LP model file with HiGHS compiled to WebAssembly (the npm
+// package `highs`, pinned in the project's package-lock.json) and writes
+// HiGHS's own solution file. The solver's log goes to standard error as it
+// is produced, so that a long solve shows its progress.
+//
+// Usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules NODE_MODULES_DIR]
+// Exit status 0 when HiGHS ran (whatever it found), 1 when it could not.
+import { readFileSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const args = process.argv.slice(2);
+const positional = [];
+let timeLimit = null;
+let modulesDir = join(dirname(fileURLToPath(import.meta.url)), "node_modules");
+for (let k = 0; k < args.length; ++k) {
+    if (args[k] === "--time-limit") timeLimit = Number(args[++k]);
+    else if (args[k] === "--modules") modulesDir = args[++k];
+    else positional.push(args[k]);
+}
+if (positional.length !== 2 || (timeLimit !== null && !(timeLimit > 0))) {
+    process.stderr.write("usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules DIR]\n");
+    process.exit(1);
+}
+const [modelPath, solutionPath] = positional;
+
+// Resolve "highs" as a file in the parent of the node_modules folder would.
+const require = createRequire(join(dirname(modulesDir), "gridlp-solve.js"));
+let loadHighs;
+try {
+    loadHighs = require("highs");
+} catch (error) {
+    process.stderr.write(`highs_solve: cannot load the npm package highs from ${modulesDir}: ${error.message}\n`);
+    process.exit(1);
+}
+
+try {
+    const highs = await loadHighs();
+    const model = highs.createModel({ format: "lp", data: readFileSync(modelPath, "utf8") });
+    try {
+        const options = { log_to_console: false };
+        if (timeLimit !== null) options.time_limit = timeLimit;
+        model.options.set(options);
+        model.run({ 0: (event) => void process.stderr.write(event.message) });
+        writeFileSync(solutionPath, model.exportSolution(false));
+    } finally {
+        model.dispose();
+    }
+} catch (error) {
+    process.stderr.write(`highs_solve: ${error.message}\n`);
+    process.exit(1);
+}

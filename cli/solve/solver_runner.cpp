@@ -1,0 +1,243 @@
+#include "solve/solver_runner.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "solve/layout_text.h"
+
+extern char** environ;
+
+namespace gridlp::cli {
+
+namespace {
+
+// The log is shown whole but only its end is kept: the bound and the gap
+// are among the solver's last lines.
+constexpr std::size_t kKeptLog = 1 << 16;
+
+bool isExecutable(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<std::string> findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string directories = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos) end = directories.size();
+        const std::string directory = end > start ? directories.substr(start, end - start) : ".";
+        const std::string candidate = directory + "/" + program;
+        if (isExecutable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string executableDirectory() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return ".";
+    std::string path(buffer, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string highsModulesDirectory() {
+    const std::string here = executableDirectory();
+    for (const std::string& candidate : {here + "/node_modules", here + "/../lib/gridlp/node_modules"})
+        if (exists(candidate + "/highs")) return candidate;
+#ifdef GRIDLP_SOURCE_NODE_MODULES
+    return GRIDLP_SOURCE_NODE_MODULES;
+#else
+    return here + "/node_modules";
+#endif
+}
+
+// Runs argv with its standard output and error sent to ours as they come;
+// returns the exit status and the end of what it printed.
+int runPassingLog(const std::vector<std::string>& argv, std::string& logTail) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw SolverError(std::string("cannot make a pipe: ") + std::strerror(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> pointers;
+    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        throw SolverError("cannot run " + argv[0] + ": " + std::strerror(spawned));
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(got)) {
+            const ssize_t put = ::write(2, buffer + done, static_cast<std::size_t>(got) - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;  // our standard error is gone; keep reading so the solver is not blocked
+            done += static_cast<std::size_t>(put);
+        }
+        logTail.append(buffer, static_cast<std::size_t>(got));
+        if (logTail.size() > 2 * kKeptLog) logTail.erase(0, logTail.size() - kKeptLog);
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) throw SolverError(std::string("lost the solver process: ") + std::strerror(errno));
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+std::vector<std::string> logLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = log.size();
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<double> leadingNumber(const std::string& text) {
+    const char* start = text.c_str();
+    while (*start == ' ' || *start == '\t') ++start;
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start) return std::nullopt;
+    return value;
+}
+
+// Value after "label" at the start of a line (blanks before it allowed).
+std::optional<double> afterLabel(const std::string& line, const std::string& label) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line.compare(first, label.size(), label) != 0) return std::nullopt;
+    return leadingNumber(line.substr(first + label.size()));
+}
+
+// HiGHS ends with "  Dual bound  7" and "  Gap  14.29% (tolerance ...)";
+// CBC with "Lower bound: 74.000" and "Gap: 1.16" (a fraction); GLPK prints
+// "+  5702: mip =   1.35e+02 >=   7.4e+01  45.2% (206; 22)" as it goes.
+void readBoundFromLog(Solver solver, const std::string& log, SolverSolution& solution) {
+    for (const std::string& line : logLines(log)) {
+        if (solver == Solver::Highs) {
+            if (auto bound = afterLabel(line, "Dual bound")) solution.bestBound = bound;
+            if (auto gap = afterLabel(line, "Gap")) {
+                if (line.find('%') != std::string::npos) solution.gap = *gap / 100.0;
+            }
+        } else if (solver == Solver::Cbc) {
+            if (auto bound = afterLabel(line, "Lower bound:")) solution.bestBound = bound;
+            if (auto gap = afterLabel(line, "Gap:")) solution.gap = gap;
+        } else {
+            const std::size_t mip = line.find("mip =");
+            const std::size_t relation = line.find(">=", mip == std::string::npos ? 0 : mip);
+            if (mip == std::string::npos || relation == std::string::npos) continue;
+            if (auto bound = leadingNumber(line.substr(relation + 2)); bound && std::isfinite(*bound))
+                solution.bestBound = bound;
+            const std::size_t percent = line.find('%', relation);
+            if (percent != std::string::npos) {
+                const std::size_t begin = line.find_last_of(' ', percent);
+                if (auto gap = leadingNumber(line.substr(begin + 1, percent - begin - 1))) solution.gap = *gap / 100.0;
+            }
+        }
+    }
+}
+
+std::string secondsText(double seconds) { return numberText(seconds); }
+
+}  // namespace
+
+bool needsPortableDialect(Solver solver) { return solver != Solver::Highs; }
+
+std::optional<Solver> solverFromName(const std::string& name) {
+    if (name == "highs") return Solver::Highs;
+    if (name == "cbc") return Solver::Cbc;
+    if (name == "glpk") return Solver::Glpk;
+    return std::nullopt;
+}
+
+std::string highsScriptPath() { return executableDirectory() + "/highs_solve.mjs"; }
+
+SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
+    SolverResult result;
+    std::vector<std::string> argv;
+    SolutionFormat format = SolutionFormat::Highs;
+    switch (request.solver) {
+    case Solver::Highs:
+        if (const auto native = findOnPath("highs")) {
+            result.solverName = "HiGHS";
+            argv = {*native, "--model_file", request.modelPath, "--solution_file", request.solutionPath};
+            if (request.timeLimit) argv.insert(argv.end(), {"--time_limit", secondsText(*request.timeLimit)});
+        } else {
+            const auto node = findOnPath("node");
+            if (!node) throw SolverError("HiGHS needs either a highs program or Node.js on PATH; found neither");
+            const std::string script = highsScriptPath();
+            if (!exists(script)) throw SolverError("the HiGHS script " + script + " is missing beside the tool");
+            result.solverName = "HiGHS (WebAssembly)";
+            argv = {*node, script, request.modelPath, request.solutionPath, "--modules", highsModulesDirectory()};
+            if (request.timeLimit) argv.insert(argv.end(), {"--time-limit", secondsText(*request.timeLimit)});
+        }
+        format = SolutionFormat::Highs;
+        break;
+    case Solver::Cbc: {
+        const auto cbc = findOnPath("cbc");
+        if (!cbc) throw SolverError("cbc is not on PATH (Debian package coinor-cbc)");
+        result.solverName = "CBC";
+        argv = {*cbc, request.modelPath};
+        if (request.timeLimit) argv.insert(argv.end(), {"sec", secondsText(*request.timeLimit)});
+        argv.insert(argv.end(), {"solve", "solu", request.solutionPath});
+        format = SolutionFormat::Cbc;
+        break;
+    }
+    case Solver::Glpk: {
+        const auto glpsol = findOnPath("glpsol");
+        if (!glpsol) throw SolverError("glpsol is not on PATH (Debian package glpk-utils)");
+        result.solverName = "GLPK";
+        argv = {*glpsol, "--lp", request.modelPath, "-o", request.solutionPath};
+        // GLPK takes whole seconds.
+        if (request.timeLimit)
+            argv.insert(argv.end(), {"--tmlim", std::to_string(std::max(1L, std::lround(std::ceil(*request.timeLimit))))});
+        format = SolutionFormat::GlpkPrint;
+        break;
+    }
+    }
+
+    std::string log;
+    const int status = runPassingLog(argv, log);
+    if (!exists(request.solutionPath))
+        throw SolverError(result.solverName + " ended with status " + std::to_string(status) +
+                          " and wrote no solution (its log is above)");
+    result.solution = readSolutionFile(request.solutionPath, format, columns);
+    readBoundFromLog(request.solver, log, result.solution);
+    return result;
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,47 @@
+// Runs a MIP solver on a model file, with its log passed through to standard
+// error as it comes, and reads the solution it writes.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "solve/solution.h"
+#include "solve/solution_readers.h"
+
+namespace gridlp::cli {
+
+enum class Solver { Highs, Cbc, Glpk };
+
+// The solver could not be started or failed without writing a solution.
+class SolverError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SolverRequest {
+    Solver solver = Solver::Highs;
+    std::string modelPath;
+    std::string solutionPath;         // where the solver writes its file
+    std::optional<double> timeLimit;  // seconds
+};
+
+struct SolverResult {
+    SolverSolution solution;
+    std::string solverName;  // "HiGHS (WebAssembly)", "CBC", ...
+};
+
+// CBC and GLPK refuse the exact text, HiGHS reads both.
+bool needsPortableDialect(Solver solver);
+
+std::optional<Solver> solverFromName(const std::string& name);
+
+// Runs the solver and reads its solution file; the best bound and gap come
+// from the log when the solver printed them. Throws SolverError or
+// SolutionError.
+SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns);
+
+// Where the HiGHS script and its node_modules are, for messages and tests.
+std::string highsScriptPath();
+
+}  // namespace gridlp::cli

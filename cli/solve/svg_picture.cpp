@@ -1,0 +1,106 @@
+#include "solve/svg_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "solve/layout_text.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kCaption = 40;
+constexpr double kThinnest = 1.0;
+constexpr double kThickest = 8.0;
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string n(double value) { return numberText(std::round(value * 100.0) / 100.0); }
+
+double centreX(const Cell& cell) { return kMargin + (cell.column + 0.5) * kSvgCell; }
+double centreY(const Cell& cell) { return kMargin + (cell.row + 0.5) * kSvgCell; }
+
+}  // namespace
+
+std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost) {
+    const int side = layout.gridSide;
+    const int width = 2 * kMargin + side * kSvgCell;
+    const int height = 2 * kMargin + side * kSvgCell + kCaption;
+    const auto edges = modelEdges(graph);
+    double heaviest = 0.0;
+    for (const Edge& edge : edges)
+        if (std::isfinite(edge.weight)) heaviest = std::max(heaviest, edge.weight);
+
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\" font-family=\"sans-serif\">\n";
+    svg += "<title>Grid layout of " + std::to_string(graph.n) + " nodes, cost " + escaped(numberText(cost)) +
+           "</title>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+
+    svg += "<g class=\"grid\" fill=\"#f4f6f8\" stroke=\"#c8ced6\" stroke-width=\"1\">\n";
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            svg += "<rect x=\"" + std::to_string(kMargin + c * kSvgCell) + "\" y=\"" +
+                   std::to_string(kMargin + r * kSvgCell) + "\" width=\"" + std::to_string(kSvgCell) +
+                   "\" height=\"" + std::to_string(kSvgCell) + "\"/>\n";
+    svg += "</g>\n";
+
+    // Edges under the boxes, the heaviest drawn thickest.
+    svg += "<g class=\"edges\" stroke=\"#3c5a80\" stroke-linecap=\"round\" stroke-opacity=\"0.8\">\n";
+    for (const Edge& edge : edges) {
+        const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
+        const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
+        const double share = heaviest > 0 && std::isfinite(edge.weight) ? edge.weight / heaviest : 1.0;
+        const double stroke = kThinnest + (kThickest - kThinnest) * share;
+        svg += "<line class=\"edge\" data-from=\"" + std::to_string(edge.from) + "\" data-to=\"" +
+               std::to_string(edge.to) + "\" data-weight=\"" + escaped(numberText(edge.weight)) + "\" x1=\"" +
+               n(centreX(a)) + "\" y1=\"" + n(centreY(a)) + "\" x2=\"" + n(centreX(b)) + "\" y2=\"" +
+               n(centreY(b)) + "\" stroke-width=\"" + n(stroke) + "\"/>\n";
+    }
+    svg += "</g>\n";
+
+    svg += "<g class=\"nodes\">\n";
+    for (std::size_t v = 0; v < layout.cells.size(); ++v) {
+        const Cell& cell = layout.cells[v];
+        const std::string& label = graph.names[v];
+        const double boxWidth = std::min<double>(kSvgCell - 12, std::max<double>(44, 9.0 * label.size() + 16));
+        const double boxHeight = 36;
+        const double fontSize = std::min(16.0, (boxWidth - 8) / (0.6 * std::max<std::size_t>(1, label.size())));
+        svg += "<g class=\"node\" id=\"node-" + std::to_string(v) + "\">";
+        svg += "<rect x=\"" + n(centreX(cell) - boxWidth / 2) + "\" y=\"" + n(centreY(cell) - boxHeight / 2) +
+               "\" width=\"" + n(boxWidth) + "\" height=\"" + n(boxHeight) +
+               "\" rx=\"6\" fill=\"#ffe9a8\" stroke=\"#8a6d1a\" stroke-width=\"1.5\"/>";
+        svg += "<text x=\"" + n(centreX(cell)) + "\" y=\"" + n(centreY(cell)) + "\" font-size=\"" + n(fontSize) +
+               "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">" + escaped(label) +
+               "</text></g>\n";
+    }
+    svg += "</g>\n";
+
+    svg += "<text class=\"caption\" x=\"" + std::to_string(width / 2) + "\" y=\"" +
+           std::to_string(height - kCaption / 2) +
+           "\" font-size=\"16\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">cost " +
+           escaped(numberText(cost)) + " \u00b7 " + std::to_string(graph.n) + " nodes, " +
+           std::to_string(edges.size()) + " edges, " + std::to_string(side) + " x " + std::to_string(side) +
+           " grid</text>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace gridlp::cli
