@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -80,20 +79,21 @@ double layoutCost(const Matrix& weights, int side, const Cells& cells) {
 
 std::optional<BestLayout> leastCost(const Matrix& weights, int side, const LayoutFilter& keep) {
     const int nodes = weights.n;
-    std::vector<double> costs;
-    std::vector<std::uint8_t> allCells;  // nodes entries per placement
-    forEachPlacement(nodes, side, [&](const Cells& cells) {
-        costs.push_back(layoutCost(weights, side, cells));
-        for (int cell : cells) allCells.push_back(static_cast<std::uint8_t>(cell));
-    });
-    std::vector<std::size_t> order(costs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return costs[a] < costs[b]; });
-    for (std::size_t index : order) {
-        const auto first = allCells.begin() + static_cast<std::ptrdiff_t>(index * nodes);
-        Cells cells(first, first + nodes);
-        if (!keep || keep(cells)) return BestLayout{costs[index], std::move(cells)};
+    std::vector<double> costs;  // in enumeration order
+    forEachPlacement(nodes, side, [&](const Cells& cells) { costs.push_back(layoutCost(weights, side, cells)); });
+    std::vector<double> levels = costs;
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    // One pass per cost level, cheapest first; a sound filter usually passes
+    // a placement of the first level, so the rest is rarely visited.
+    for (double level : levels) {
+        std::optional<BestLayout> found;
+        std::size_t index = 0;
+        forEachPlacement(nodes, side, [&](const Cells& cells) {
+            if (!found && costs[index] == level && (!keep || keep(cells))) found = BestLayout{level, cells};
+            ++index;
+        });
+        if (found) return found;
     }
     return std::nullopt;
 }
@@ -150,6 +150,15 @@ int PlacementRows::firstViolated(const Cells& cells) const {
         if (!holds) return static_cast<int>(index);
     }
     return -1;
+}
+
+std::vector<std::string> rowsBeyondBaseModel(const Matrix& matrix, const RunOptions& options) {
+    const std::vector<std::string> base = modelRows(matrix, modeOptions(1, options.fillGrid));
+    std::vector<std::string> rows = modelRows(matrix, options);
+    if (rows.size() < base.size() || !std::equal(base.begin(), base.end(), rows.begin()))
+        throw std::runtime_error("the run does not start with the rows of the base model");
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(base.size()));
+    return rows;
 }
 
 }  // namespace gridlp::testing

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/lp_rows.h"
@@ -70,5 +71,10 @@ private:
     int nodes_;
     std::vector<Row> rows_;
 };
+
+// The rows a run adds after the placement and distance rows: the model's rows
+// under options, less the rows of the same run in the base model (cutMode 1,
+// every switch off), which must come first unchanged.
+std::vector<std::string> rowsBeyondBaseModel(const Matrix& matrix, const RunOptions& options);
 
 }  // namespace gridlp::testing
