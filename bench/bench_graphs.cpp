@@ -54,6 +54,26 @@ std::vector<double> randomGraph(int n, double density, std::uint64_t seed, int* 
     return weights;
 }
 
+std::vector<double> centresGraph(int n, std::uint64_t seed, int* edgeCount) {
+    std::vector<double> weights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    Random random{seed};
+    const int centres = n / 2;
+    const int hubs = n - centres;
+    *edgeCount = 0;
+    const auto joinToHubs = [&](int v) {
+        for (int joined = 0; joined < 4;) {
+            const int hub = centres + static_cast<int>(random.next() % static_cast<std::uint64_t>(hubs));
+            double& w = weights[static_cast<std::size_t>(v) * static_cast<std::size_t>(n) + static_cast<std::size_t>(hub)];
+            if (hub == v || w != 0.0) continue;
+            setEdge(weights, n, v, hub, 1.0);
+            ++*edgeCount;
+            ++joined;
+        }
+    };
+    for (int v = 0; v < n; ++v) joinToHubs(v);
+    return weights;
+}
+
 std::vector<double> completeGraph(int n, int* edgeCount) {
     std::vector<double> weights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
     for (int i = 0; i < n; ++i)
@@ -103,6 +123,12 @@ std::optional<BenchCase> makeCase(const std::string& text, std::string* error) {
         const std::uint64_t seed = 20261222u + static_cast<std::uint64_t>(n) * 1000u +
                                    static_cast<std::uint64_t>(density * 1000.0);
         benchCase.weights = randomGraph(n, density, seed, &benchCase.edgeCount);
+    } else if (benchCase.kind == "centres4") {
+        if (n < 12) {
+            *error = "centres4 needs at least 12 nodes: " + text;
+            return std::nullopt;
+        }
+        benchCase.weights = centresGraph(n, 20261222u + static_cast<std::uint64_t>(n), &benchCase.edgeCount);
     } else if (benchCase.kind == "complete") {
         benchCase.weights = completeGraph(n, &benchCase.edgeCount);
     } else if (benchCase.kind == "torus") {
@@ -112,7 +138,7 @@ std::optional<BenchCase> makeCase(const std::string& text, std::string* error) {
         }
         benchCase.weights = torusGraph(n, &benchCase.edgeCount);
     } else {
-        *error = "unknown graph kind (random<density>, complete, torus): " + text;
+        *error = "unknown graph kind (random<density>, centres4, complete, torus): " + text;
         return std::nullopt;
     }
     return benchCase;

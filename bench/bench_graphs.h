@@ -12,7 +12,7 @@ namespace gridlp::bench {
 
 struct BenchCase {
     std::string text;       // the case as given
-    std::string kind;       // "random<density>", "complete" or "torus"
+    std::string kind;       // "random<density>", "centres4", "complete" or "torus"
     int nodeCount = 0;
     int cutMode = 4;        // 4: no optional step, the base model
     bool fillGrid = false;
@@ -29,6 +29,10 @@ std::optional<BenchCase> makeCase(const std::string& text, std::string* error);
 std::vector<double> randomGraph(int n, double density, std::uint64_t seed, int* edgeCount);
 // Every pair an edge of weight 1 (strong: above the clique threshold 0.9).
 std::vector<double> completeGraph(int n, int* edgeCount);
+// Half the nodes are centres of degree exactly 4, each joined to four random
+// hubs of the other half; every hub is also joined to four random hubs. The
+// hubs' larger degrees give each centre many two-level neighbourhood trees.
+std::vector<double> centresGraph(int n, std::uint64_t seed, int* edgeCount);
 // A torus of 5 rows: every node has degree 4 (n must be a multiple of 5, >= 15).
 std::vector<double> torusGraph(int n, int* edgeCount);
 
