@@ -117,6 +117,18 @@ std::vector<std::string> expectedRows(const Matrix& m) {
     return rows;
 }
 
+// Row lists are long: name the first row where they part.
+void expectSameRows(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
+                    const std::string& name) {
+    const auto parted = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    if (parted.first == actual.end() && parted.second == expected.end()) return;
+    const auto index = parted.first - actual.begin();
+    ADD_FAILURE() << name << ": " << actual.size() << " rows, expected " << expected.size()
+                  << "; first difference at row " << index << ": \""
+                  << (parted.first == actual.end() ? "(none)" : *parted.first) << "\" instead of \""
+                  << (parted.second == expected.end() ? "(none)" : *parted.second) << "\"";
+}
+
 Matrix withoutPair(Matrix m, int x, int y) {
     m.edge(x, y, 0.0);
     return m;
@@ -199,7 +211,7 @@ TEST(CliqueCuts, SameRowsAsCliqueSearchOnGraphsOfEverySize) {
 
     for (const Case& c : cases) {
         const CliqueRun run = runCliqueCuts(c.matrix);
-        EXPECT_EQ(run.lines, expectedRows(c.matrix)) << c.name;
+        expectSameRows(run.lines, expectedRows(c.matrix), c.name);
         EXPECT_EQ(run.rowCount, static_cast<int>(run.lines.size())) << c.name;
     }
 }
@@ -213,7 +225,7 @@ TEST(CliqueCuts, TwelveStrongNodesOverflowTheMemberStore) {
     EXPECT_EQ(rows.at(5), 792);
     EXPECT_EQ(rows.at(6), 924);
     EXPECT_LT(rows.at(7), 792);  // some seven-cliques are lost to the capacity
-    EXPECT_EQ(run.lines, expectedRows(completeGraph(12, 1.0)));
+    expectSameRows(run.lines, expectedRows(completeGraph(12, 1.0)), "K12");
 }
 
 TEST(CliqueCuts, FourteenStrongNodesRunFast) {
@@ -222,7 +234,11 @@ TEST(CliqueCuts, FourteenStrongNodesRunFast) {
     const CliqueRun run = runCliqueCuts(k14);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[ timing ] K14 clique cuts: %d rows in %.1f ms\n", run.rowCount, milliseconds);
+    std::string perSize;
+    for (const auto& [size, rows] : rowsPerSize(run.lines))
+        perSize += " " + std::to_string(size) + ":" + std::to_string(rows);
+    std::printf("[ timing ] K14 clique cuts: %d rows (size:rows%s) in %.1f ms\n", run.rowCount, perSize.c_str(),
+                milliseconds);
     EXPECT_TRUE(rowsPerSize(run.lines).count(9)) << "size 9 is reached";
     EXPECT_LT(milliseconds, 500.0);
 }
