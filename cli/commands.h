@@ -7,5 +7,7 @@
 namespace gridlp::cli {
 
 void addWriteCommand(CLI::App& app);
+void addSolveCommand(CLI::App& app);
+void addLayoutCommand(CLI::App& app);
 
 }  // namespace gridlp::cli

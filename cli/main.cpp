@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     gridlp::cli::installCancelHandlers();
 
     gridlp::cli::addWriteCommand(app);
+    gridlp::cli::addSolveCommand(app);
+    gridlp::cli::addLayoutCommand(app);
 
     try {
         app.parse(argc, argv);

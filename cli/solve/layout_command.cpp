@@ -1,0 +1,91 @@
+// gridlp layout GRAPH SOLUTION: for users who run the solver themselves.
+// Reads the solver's solution file, checks that it is a layout of the graph
+// and shows it with its cost recomputed from the graph.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "graph_input.h"
+#include "solve/layout.h"
+#include "solve/layout_output.h"
+#include "solve/layout_text.h"
+#include "solve/solution_readers.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct LayoutValues {
+    std::string graph;
+    std::string solution;
+    std::string solutionFormat = "auto";
+    std::string format = "auto";
+    std::string weightAttr = "weight";
+    PictureFiles pictures;
+};
+
+int runLayout(const LayoutValues& values) {
+    GraphInput input;
+    try {
+        input = readGraphInput(values.graph, values.format, values.weightAttr);
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+    SolverSolution solution;
+    try {
+        solution = readSolutionFile(values.solution, solutionFormatFromName(values.solutionFormat),
+                                    portableModelColumns(input));
+    } catch (const SolutionError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+    const std::string source = std::string(formatName(solution.format)) + " solution";
+    if (!solution.hasLayout()) {
+        std::printf("no layout in %s\n%s\n", values.solution.c_str(), statusLine(solution, source).c_str());
+        return kExitNoLayout;
+    }
+    Layout layout;
+    try {
+        layout = layoutFromSolution(solution, input);
+    } catch (const LayoutError& error) {
+        std::fprintf(stderr, "gridlp: %s: %s\n", values.solution.c_str(), error.what());
+        return kExitNoLayout;
+    }
+    const double cost = layoutCost(layout, input);
+    printLayout(stdout, layout, input, cost, solution, source);
+    if (solution.objective && std::fabs(*solution.objective - cost) > 1e-6 * std::max(1.0, std::fabs(cost)))
+        std::fprintf(stderr, "gridlp: note: the solution file gives the objective %s, the layout costs %s\n",
+                     numberText(*solution.objective).c_str(), numberText(cost).c_str());
+    if (!writePictures(values.pictures, layout, input, cost)) return kExitOutputFailure;
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addLayoutCommand(CLI::App& app) {
+    auto values = std::make_shared<LayoutValues>();
+    CLI::App* layout = app.add_subcommand("layout", "Show the layout in a solver's solution file of the graph's model");
+    layout->add_option("GRAPH", values->graph, "The graph the model was written for")->required();
+    layout->add_option("SOLUTION", values->solution,
+                       "Solution file: HiGHS's, CBC's (solu), GLPK's printable (-o) or raw (--write) output")
+        ->required();
+    layout->add_option("--solution-format", values->solutionFormat, "Kind of solution file, detected unless given")
+        ->check(CLI::IsMember({"auto", "highs", "cbc", "glpk", "glpk-raw"}))
+        ->default_str("auto");
+    layout->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
+    layout->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    layout->add_option("--format", values->format, "Input format of GRAPH, detected from the content unless given")
+        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
+        ->default_str("auto");
+    layout->add_option("--weight-attr", values->weightAttr,
+                       "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
+        ->default_str("weight");
+    layout->callback([values] { setExitStatus(runLayout(*values)); });
+}
+
+}  // namespace gridlp::cli

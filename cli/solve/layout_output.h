@@ -1,0 +1,38 @@
+// What solve and layout print and write once a layout is in hand: the grid
+// and its cost on standard output, and the optional SVG and DOT files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "graph_input.h"
+#include "solve/layout.h"
+#include "solve/solution.h"
+
+namespace gridlp::cli {
+
+// Exit statuses beside those of exit_status.h.
+inline constexpr int kExitNoLayout = 3;        // the solver or the file gave no valid layout
+inline constexpr int kExitSolverFailure = 4;   // the solver could not be run
+
+struct PictureFiles {
+    std::string svg;  // "" for none
+    std::string dot;
+};
+
+// The grid, then "cost: C", then "status: S" and, when a limit stopped the
+// solver, "best bound: B" and "gap: G%" as far as the solver told them.
+void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, double cost,
+                 const SolverSolution& solution, const std::string& solverName);
+
+// "status: ..." line text of a solution, without the line break.
+std::string statusLine(const SolverSolution& solution, const std::string& solverName);
+
+// Writes the pictures that were asked for; false (and a message on standard
+// error) when one cannot be written.
+bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
+
+// Writes text to path whole; false and errno's message in *error on failure.
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
+
+}  // namespace gridlp::cli

@@ -1,0 +1,174 @@
+// gridlp solve GRAPH: writes the model to a temporary file, runs a solver on
+// it with its log on standard error, and prints the layout it found.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "graph_input.h"
+#include "gridlp/gridlp.h"
+#include "model_options.h"
+#include "signals.h"
+#include "solve/layout.h"
+#include "solve/layout_output.h"
+#include "solve/solver_runner.h"
+#include "storage_limit.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct SolveValues {
+    std::string graph;
+    std::string format = "auto";
+    std::string weightAttr = "weight";
+    std::string solver = "highs";
+    double timeLimit = 0.0;
+    std::string saveSolution;
+    PictureFiles pictures;
+    ModelOptionValues model;
+    const CLI::Option* dialectOption = nullptr;
+    const CLI::Option* timeLimitOption = nullptr;
+};
+
+// A directory of its own for the model and the solution, removed at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gridlp-solve-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        if (path_.empty()) return;
+        for (const char* name : {"model.lp", "solution.txt"}) ::unlink((path_ + "/" + name).c_str());
+        ::rmdir(path_.c_str());
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string file(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::string text;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    std::fclose(in);
+    std::string error;
+    if (writeTextFile(to, text, &error)) return true;
+    std::fprintf(stderr, "gridlp: cannot write %s: %s\n", to.c_str(), error.c_str());
+    return false;
+}
+
+int runSolve(const SolveValues& values) {
+    const Solver solver = *solverFromName(values.solver);
+    if (values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
+        needsPortableDialect(solver)) {
+        std::fprintf(stderr, "gridlp: %s cannot read the exact dialect; leave out --dialect or give --dialect portable\n",
+                     values.solver.c_str());
+        return kExitBadInput;
+    }
+    GraphInput input;
+    try {
+        input = readGraphInput(values.graph, values.format, values.weightAttr);
+        refuseIfTooLarge(input.n, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+
+    ScratchDirectory scratch;
+    if (!scratch.ok()) {
+        std::perror("gridlp: cannot create a temporary directory");
+        return kExitOutputFailure;
+    }
+    gridlp_options options = toGridlpOptions(values.model);
+    options.dialect = needsPortableDialect(solver) ? GRIDLP_DIALECT_PORTABLE : options.dialect;
+    options.cancel = cancelFlag();
+    gridlp_report report{};
+    const std::string modelPath = scratch.file("model.lp");
+    const int written = gridlp_write_model(input.weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+    if (written == GRIDLP_ERROR_INTERRUPTED) {
+        std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
+        return interruptedExitStatus();
+    }
+    if (written != GRIDLP_OK) {
+        std::fprintf(stderr, "gridlp: %s\n", report.message);
+        return kExitOutputFailure;
+    }
+
+    SolverRequest request;
+    request.solver = solver;
+    request.modelPath = modelPath;
+    request.solutionPath = scratch.file("solution.txt");
+    if (values.timeLimitOption && values.timeLimitOption->count() > 0) request.timeLimit = values.timeLimit;
+    SolverResult result;
+    try {
+        result = runSolver(request, portableModelColumns(input));
+    } catch (const SolverError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitSolverFailure;
+    } catch (const SolutionError& error) {
+        std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
+        return kExitSolverFailure;
+    }
+    if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
+
+    const SolverSolution& solution = result.solution;
+    if (!solution.hasLayout()) {
+        std::printf("no layout found\n%s\n", statusLine(solution, result.solverName).c_str());
+        return kExitNoLayout;
+    }
+    Layout layout;
+    try {
+        layout = layoutFromSolution(solution, input);
+    } catch (const LayoutError& error) {
+        std::fprintf(stderr, "gridlp: %s's solution is no valid layout: %s\n", result.solverName.c_str(), error.what());
+        return kExitNoLayout;
+    }
+    const double cost = layoutCost(layout, input);
+    printLayout(stdout, layout, input, cost, solution, result.solverName);
+    if (!writePictures(values.pictures, layout, input, cost)) return kExitOutputFailure;
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addSolveCommand(CLI::App& app) {
+    auto values = std::make_shared<SolveValues>();
+    CLI::App* solve = app.add_subcommand("solve", "Solve the model of a graph and print the layout");
+    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+        ->required();
+    solve->add_option("--solver", values->solver, "MIP solver: highs (the default), cbc or glpk")
+        ->check(CLI::IsMember({"highs", "cbc", "glpk"}))
+        ->default_str("highs");
+    values->timeLimitOption =
+        solve->add_option("--time-limit", values->timeLimit, "Stop the solver after this many seconds")
+            ->check(CLI::PositiveNumber);
+    solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
+    solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");
+    solve->add_option("--format", values->format, "Input format, detected from the content unless given")
+        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
+        ->default_str("auto");
+    solve->add_option("--weight-attr", values->weightAttr,
+                      "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
+        ->default_str("weight");
+    addModelOptions(solve, values->model);
+    values->dialectOption = solve->get_option("--dialect");
+    solve->callback([values] { setExitStatus(runSolve(*values)); });
+}
+
+}  // namespace gridlp::cli
