@@ -14,6 +14,12 @@ namespace gridlp::cli {
 
 namespace {
 
+// "FILE:LINE:COLUMN" of the '<' that opens element.
+std::string elementPosition(const InputSource& source, const pugi::xml_node& element) {
+    const std::ptrdiff_t nameOffset = element.offset_debug();
+    return positionAt(source, nameOffset > 0 ? static_cast<std::size_t>(nameOffset - 1) : 0);
+}
+
 struct WeightKey {
     std::string id;
     std::string defaultText;
@@ -46,7 +52,7 @@ double weightOf(const InputSource& source, const pugi::xml_node& edge, const Wei
                 where = data;
             }
     if (text.empty()) return 1.0;
-    const std::string position = positionAt(source, static_cast<std::size_t>(where.offset_debug()));
+    const std::string position = elementPosition(source, where);
     const auto value = parseNumber(text);
     if (!value) throw InputError(position + ": expected a number as " + weightAttr + ", found '" + text + "'");
     if (const std::string problem = weightProblem(*value, text); !problem.empty())
@@ -65,12 +71,12 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
     const pugi::xml_node graphml = document.child("graphml");
     if (!graphml) {
         const pugi::xml_node root = document.document_element();
-        throw InputError(positionAt(source, root ? static_cast<std::size_t>(root.offset_debug()) : 0) +
+        throw InputError((root ? elementPosition(source, root) : positionText(source, 1, 1)) +
                          ": expected a <graphml> root element");
     }
     const pugi::xml_node graph = graphml.child("graph");
     if (!graph)
-        throw InputError(positionAt(source, static_cast<std::size_t>(graphml.offset_debug())) +
+        throw InputError(elementPosition(source, graphml) +
                          ": expected a <graph> element in <graphml>");
     const WeightKey key = findWeightKey(graphml, weightAttr);
 
@@ -78,13 +84,13 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
     for (const pugi::xml_node node : graph.children("node")) {
         const std::string id = node.attribute("id").as_string();
         if (id.empty())
-            throw InputError(positionAt(source, static_cast<std::size_t>(node.offset_debug())) +
+            throw InputError(elementPosition(source, node) +
                              ": expected an id attribute on <node>");
         collector.node(id);
     }
     const int declared = collector.nodeCount();
     for (const pugi::xml_node edge : graph.children("edge")) {
-        const std::string where = positionAt(source, static_cast<std::size_t>(edge.offset_debug()));
+        const std::string where = elementPosition(source, edge);
         const std::string sourceId = edge.attribute("source").as_string();
         const std::string targetId = edge.attribute("target").as_string();
         for (const std::string& end : {sourceId, targetId}) {
@@ -96,7 +102,7 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
         collector.edge(collector.node(sourceId), collector.node(targetId), weightOf(source, edge, key, weightAttr), where);
     }
     if (collector.nodeCount() == 0)
-        throw InputError(positionAt(source, static_cast<std::size_t>(graph.offset_debug())) +
+        throw InputError(elementPosition(source, graph) +
                          ": expected a graph, found no nodes");
     return collector.take(source.name);
 }

@@ -1,8 +1,8 @@
 // gridlp: writes the grid-layout model of a graph.
 #include <CLI/CLI.hpp>
 
+#include "command_line.h"
 #include "commands.h"
-#include "exit_status.h"
 #include "signals.h"
 
 int main(int argc, char** argv) {
@@ -13,13 +13,6 @@ int main(int argc, char** argv) {
     gridlp::cli::installCancelHandlers();
 
     gridlp::cli::addWriteCommand(app);
-    gridlp::cli::addSolveCommand(app);
-    gridlp::cli::addLayoutCommand(app);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return gridlp::cli::reportParseError(app, error);
-    }
-    return gridlp::cli::exitStatus();
+    return gridlp::cli::runCommandLine(app, argc, argv);
 }

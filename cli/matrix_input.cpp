@@ -62,6 +62,10 @@ GraphInput readMatrix(const InputSource& source) {
     if (n == 0)
         throw InputError(positionText(source, first.number, columnAfter(first)) +
                          ": expected weights after the row name, found none");
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw InputError(positionText(source, first.number, 1) + ": expected at most " +
+                         std::to_string(std::numeric_limits<int>::max()) + " columns");
+    refuseIfTooLarge(static_cast<int>(n), false, positionText(source, first.number, 1));
     if (header && headerSize != n && !(headerSize == n + 1 && nameColumn)) {
         const DataLine& row = lines[0];
         throw InputError(positionText(source, row.number, 1) + ": the header names " + std::to_string(headerSize) +
@@ -83,10 +87,6 @@ GraphInput readMatrix(const InputSource& source) {
         throw InputError(positionText(source, at.number, 1) + ": the matrix has " + std::to_string(n) +
                          " columns but " + std::to_string(rowCount) + " rows; expected a square matrix");
     }
-    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw InputError(positionText(source, first.number, 1) + ": expected at most " +
-                         std::to_string(std::numeric_limits<int>::max()) + " columns");
-    refuseIfTooLarge(static_cast<int>(n), false, positionText(source, first.number, 1));
 
     GraphInput graph;
     graph.n = static_cast<int>(n);

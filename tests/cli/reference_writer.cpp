@@ -1,0 +1,36 @@
+// Writes a model through the classic entry point, for comparison with the
+// tool's output.
+// Usage: gridlp_cli_reference OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD
+// MATRIX.txt holds n, then the n x n weights row-major, separated by blanks.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "gridlp/gridlp.h"
+
+int main(int argc, char** argv) {
+    if (argc != 11) {
+        std::fprintf(stderr, "usage: %s OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD\n", argv[0]);
+        return 2;
+    }
+    std::FILE* in = std::fopen(argv[2], "r");
+    int n = 0;
+    if (!in || std::fscanf(in, "%d", &n) != 1 || n < 0) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 2;
+    }
+    std::vector<double> weights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::size_t i = 0; i + 1 < weights.size(); ++i)
+        if (std::fscanf(in, "%lf", &weights[i]) != 1) {
+            std::fprintf(stderr, "%s: expected %d weights\n", argv[2], n * n);
+            return 2;
+        }
+    std::fclose(in);
+    int values[8];
+    for (int k = 0; k < 8; ++k) values[k] = std::atoi(argv[3 + k]);
+    int stride = n;
+    char* path = argv[1];
+    buildLPFiles(weights.data(), nullptr, &stride, &n, nullptr, &values[0], &values[1], &values[2], &values[3],
+                 &values[4], &values[5], &values[6], &values[7], &path);
+    return 0;
+}

@@ -1,0 +1,473 @@
+"""The gridlp tool from the shell: option mapping, input formats, standard
+streams, bad input, output failures and interruption.
+
+Every model the tool writes is compared byte for byte with the file the
+classic entry point writes (through gridlp_cli_reference) for the weight
+matrix and arguments that the test itself derives from the graph.
+
+Usage: python3 test_cli.py --tool GRIDLP --reference REFERENCE --examples DIR
+"""
+import argparse
+import os
+import re
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TOOL = REFERENCE = EXAMPLES = None
+
+# buildLPFiles arguments after the matrix, in call order.
+ARGUMENTS = ("cutMode", "tri", "clique", "sym", "star", "five", "fill", "hood")
+
+
+def arguments(cutMode=0, **switches):
+    values = dict.fromkeys(ARGUMENTS, 0)
+    values["cutMode"] = cutMode
+    values.update(switches)
+    return [values[name] for name in ARGUMENTS]
+
+
+class Graph:
+    """Named nodes in a fixed order and undirected weighted edges."""
+
+    def __init__(self, names, edges):
+        self.names = list(names)
+        self.edges = dict(((u, v), w) for u, v, w in edges)
+
+    def matrix(self):
+        index = {name: i for i, name in enumerate(self.names)}
+        n = len(self.names)
+        m = [0.0] * (n * n)
+        for (u, v), w in self.edges.items():
+            m[index[u] * n + index[v]] = m[index[v] * n + index[u]] = w
+        return m
+
+    def rows(self):
+        n = len(self.names)
+        m = self.matrix()
+        return [m[i * n:(i + 1) * n] for i in range(n)]
+
+
+def number(w):
+    return "%g" % w
+
+
+# Nodes deliberately not in alphabetical order; the 0.4 edge is no edge of
+# the model (below 0.5) but must still reach the matrix; a triangle and a
+# five-cycle give the cut families something to write.
+SAMPLE = Graph(["kiwi", "apple", "fig", "date", "elder", "banana", "cherry"],
+               [("kiwi", "apple", 2), ("apple", "fig", 1), ("fig", "kiwi", 1), ("fig", "date", 3),
+                ("date", "elder", 1), ("elder", "banana", 0.5), ("banana", "cherry", 1.5),
+                ("cherry", "kiwi", 0.4), ("banana", "apple", 1)])
+
+
+
+def hub_graph():
+    """A centre of degree 7 whose neighbours 1 to 4 carry 4, 4, 3 and 3
+    leaves: neighbourhood trees exist, but in mode 0 the family skips
+    centres of degree above 6, so modes 0 and 2 write different files."""
+    edges = [("0", str(i), 1) for i in range(1, 8)]
+    leaf = 8
+    for branch, leaves in ((1, 4), (2, 4), (3, 3), (4, 3)):
+        for _ in range(leaves):
+            edges.append((str(branch), str(leaf), 1))
+            leaf += 1
+    return Graph([str(i) for i in range(leaf)], edges)
+
+
+HUB = hub_graph()
+
+
+def edge_list(graph, with_weights=True):
+    lines = ["# sample graph", ""]
+    for (u, v), w in graph.edges.items():
+        lines.append("%s %s %s" % (u, v, number(w)) if with_weights else "%s %s" % (u, v))
+    return "\n".join(lines) + "\n"
+
+
+def matrix_text(graph, separator=" ", header=False, corner=True, name_column=False):
+    lines = []
+    if header:
+        lines.append(separator.join(([""] if corner and name_column else []) + graph.names))
+    for name, row in zip(graph.names, graph.rows()):
+        lines.append(separator.join(([name] if name_column else []) + [number(w) for w in row]))
+    return "\n".join(lines) + "\n"
+
+
+def dot_text(graph, attribute="weight"):
+    body = "".join("  %s;\n" % name for name in graph.names)
+    body += "".join('  %s -- %s [%s="%s"];\n' % (u, v, attribute, number(w)) for (u, v), w in graph.edges.items())
+    return "graph sample {\n" + body + "}\n"
+
+
+def graphml_text(graph, attribute="weight", key="d7"):
+    nodes = "".join('<node id="%s"/>\n' % name for name in graph.names)
+    edges = "".join('<edge source="%s" target="%s"><data key="%s">%s</data></edge>\n' % (u, v, key, number(w))
+                    for (u, v), w in graph.edges.items())
+    return ('<?xml version="1.0"?>\n<graphml xmlns="http://graphml.graphdrawing.org/xmlns">\n'
+            '<key id="%s" for="edge" attr.name="%s" attr.type="double"/>\n'
+            '<graph edgedefault="undirected">\n%s%s</graph>\n</graphml>\n' % (key, attribute, nodes, edges))
+
+
+class ToolTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.dir = self.scratch.name
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, text):
+        with open(self.path(name), "w") as f:
+            f.write(text)
+        return self.path(name)
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def tool(self, *args, stdin=None, preexec=None):
+        return subprocess.run([TOOL] + list(args), input=stdin, capture_output=True, timeout=300,
+                              preexec_fn=preexec)
+
+    def reference(self, graph_or_matrix, args):
+        matrix = graph_or_matrix.matrix() if isinstance(graph_or_matrix, Graph) else graph_or_matrix
+        n = int(round(len(matrix) ** 0.5))
+        matrix_file = self.write("reference-matrix.txt", "%d\n%s\n" % (n, " ".join(repr(float(w)) for w in matrix)))
+        out = self.path("reference.lp")
+        done = subprocess.run([REFERENCE, out, matrix_file] + [str(a) for a in args], capture_output=True,
+                              timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return self.read(out)
+
+    def written(self, *args, stdin=None):
+        out = self.path("tool.lp")
+        if os.path.exists(out):
+            os.unlink(out)
+        done = self.tool(*(list(args) + ["-o", out]), stdin=stdin)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        return self.read(out)
+
+    def stats(self, stderr):
+        """--stats lines as a dict of name -> value text."""
+        fields = {}
+        for line in stderr.decode().splitlines():
+            match = re.match(r"^(\S+(?: \S+)?)\s{2,}(.*)$", line) or re.match(r"^(\S+)\s+(.*)$", line)
+            if match:
+                fields[match.group(1)] = match.group(2)
+        return fields
+
+
+class OptionMapping(ToolTest):
+    def test_each_option_writes_what_build_lp_files_writes_for_its_arguments(self):
+        cases = [
+            ([], arguments(0)),
+            (["--cuts", "default"], arguments(0)),
+            (["--cuts", "all"], arguments(2)),
+            (["--cuts", "none"], arguments(4)),
+            (["--cuts", "triangles"], arguments(3)),
+            (["--symmetry"], arguments(1, sym=1)),
+            (["--stars"], arguments(1, star=1)),
+            (["--triangles"], arguments(1, tri=1)),
+            (["--cliques"], arguments(1, clique=1)),
+            (["--five-cycles"], arguments(1, five=1)),
+            (["--neighbourhood"], arguments(1, hood=1)),
+            (["--stars", "--cliques"], arguments(1, star=1, clique=1)),
+            (["--symmetry", "--stars", "--triangles", "--cliques", "--five-cycles", "--neighbourhood"],
+             arguments(1, sym=1, star=1, tri=1, clique=1, five=1, hood=1)),
+            (["--fill-grid"], arguments(0, fill=1)),
+            (["--cuts", "all", "--fill-grid"], arguments(2, fill=1)),
+            (["--neighbourhood", "--fill-grid"], arguments(1, hood=1, fill=1)),
+        ]
+        graphs = [(SAMPLE, self.write("sample.edges", edge_list(SAMPLE))),
+                  (HUB, self.write("hub.edges", edge_list(HUB)))]
+        for options, args in cases:
+            for graph, path in graphs:
+                with self.subTest(options=options, nodes=len(graph.names)):
+                    self.assertEqual(self.written("write", path, *options), self.reference(graph, args))
+
+    def test_the_mapped_arguments_give_different_files(self):
+        # Guards the table above: had two mappings the same files on both
+        # graphs, a wrong mapping between them would pass unnoticed.
+        mappings = [arguments(0), arguments(2), arguments(3), arguments(4), arguments(0, fill=1)]
+        # (mode 1 with the triangle switch alone writes what mode 3 writes)
+        mappings += [arguments(1, **{switch: 1}) for switch in ("sym", "star", "clique", "five", "hood")]
+        files = {tuple(a): (self.reference(SAMPLE, a), self.reference(HUB, a)) for a in mappings}
+        self.assertEqual(len(set(files.values())), len(mappings))
+
+
+class InputFormats(ToolTest):
+    def test_every_format_with_and_without_names_gives_the_same_matrix(self):
+        numbered = Graph([str(i) for i in range(len(SAMPLE.names))],
+                         [(str(SAMPLE.names.index(u)), str(SAMPLE.names.index(v)), w)
+                          for (u, v), w in SAMPLE.edges.items()])
+        cases = [
+            ("blank-separated matrix", matrix_text(SAMPLE), [], numbered),
+            ("tab-separated matrix with a header", matrix_text(SAMPLE, "\t", header=True), [], SAMPLE),
+            ("CSV with header and name column", matrix_text(SAMPLE, ",", header=True, name_column=True), [], SAMPLE),
+            ("CSV without corner cell", matrix_text(SAMPLE, ",", header=True, corner=False, name_column=True), [],
+             SAMPLE),
+            ("CSV with name column only", matrix_text(SAMPLE, ",", name_column=True), [], SAMPLE),
+            ("CRLF line ends", matrix_text(SAMPLE, ",", header=True, name_column=True).replace("\n", "\r\n"), [],
+             SAMPLE),
+            ("edge list with names", edge_list(SAMPLE), [], SAMPLE),
+            ("edge list with numbers as names", edge_list(numbered), [], numbered),
+            ("DOT", dot_text(SAMPLE), [], SAMPLE),
+            ("DOT, other attribute", dot_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
+            ("GraphML", graphml_text(SAMPLE), [], SAMPLE),
+            ("GraphML, other attribute", graphml_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
+            ("forced matrix", matrix_text(SAMPLE), ["--format", "matrix"], numbered),
+            ("forced edge list", edge_list(SAMPLE), ["--format", "edges"], SAMPLE),
+        ]
+        expected = self.reference(SAMPLE, arguments(0))
+        self.assertEqual(self.reference(numbered, arguments(0)), expected)
+        for label, text, options, graph in cases:
+            with self.subTest(label):
+                path = self.write("input", text)
+                self.assertEqual(self.written("write", path, *options), expected)
+                done = self.tool("write", path, "--stats", "--names", "-o", self.path("named.lp"), *options)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                fields = self.stats(done.stderr)
+                self.assertEqual([fields.get("node %d" % i) for i in range(len(graph.names))], graph.names)
+
+    def test_edge_lists_default_the_weight_and_allow_repeats_of_the_same_weight(self):
+        unit = Graph(["b", "a", "c", "lonely"], [("b", "a", 1), ("a", "c", 1)])
+        text = "b a\n# a comment\n\n  a   c  \nc a 1   # the same edge, the same weight\nlonely\n"
+        path = self.write("unit.edges", text)
+        self.assertEqual(self.written("write", path), self.reference(unit, arguments(0)))
+
+    def test_dot_edges_without_the_attribute_weigh_one(self):
+        graph = Graph(["x", "y", "z"], [("x", "y", 1), ("y", "z", 2)])
+        path = self.write("g.dot", "strict graph { x -- y; y -- z [weight=2]; }\n")
+        self.assertEqual(self.written("write", path), self.reference(graph, arguments(0)))
+        path = self.write("g.graphml", graphml_text(graph).replace('<data key="d7">1</data>', ""))
+        self.assertEqual(self.written("write", path), self.reference(graph, arguments(0)))
+
+    def test_bundled_examples_agree_across_formats(self):
+        # Facts of the bundled graphs, known without the tool: nodes, edges.
+        facts = {"grid3x3": (9, 12), "village": (9, 12), "tree": (9, 8)}
+        for stem, (nodes, edges) in facts.items():
+            files = sorted(f for f in os.listdir(EXAMPLES) if f.startswith(stem + "."))
+            self.assertGreaterEqual(len(files), 2, stem)
+            models = set()
+            for name in files:
+                with self.subTest(name):
+                    done = self.tool("write", os.path.join(EXAMPLES, name), "--stats")
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    fields = self.stats(done.stderr)
+                    self.assertEqual((int(fields["nNodes"]), int(fields["nEdges"])), (nodes, edges))
+                    models.add(done.stdout)
+            self.assertEqual(len(models), 1, stem)
+
+
+class StandardStreams(ToolTest):
+    def test_dash_reads_standard_input_and_writes_standard_output(self):
+        expected = self.reference(SAMPLE, arguments(2))
+        text = edge_list(SAMPLE).encode()
+        for args in (["write", "-", "--cuts", "all"], ["write", "-", "--cuts", "all", "-o", "-"]):
+            with self.subTest(args=args):
+                done = self.tool(*args, stdin=text)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout, expected)
+                self.assertEqual(done.stderr, b"")
+
+    def test_stats_of_the_five_node_example(self):
+        # Five nodes, five unit edges, mode 0: 4 x 4 grid, density 0.5,
+        # 5 + 16 placement rows and 40 distance rows.
+        path = self.write("cycle.edges", "0 1\n1 2\n2 3\n3 4\n4 0\n")
+        out = self.path("cycle.lp")
+        done = self.tool("write", path, "-o", out, "--stats")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        fields = self.stats(done.stderr)
+        self.assertEqual((fields["nNodes"], fields["nEdges"], fields["iMax"], fields["edgeDensity"]),
+                         ("5", "5", "4", "0.5"))
+        self.assertEqual((fields["rows placement"], fields["rows distance"]), ("21", "40"))
+        self.assertEqual(int(fields["bytes"]), os.path.getsize(out))
+        self.assertNotIn("node 0", fields)
+
+
+class BadInput(ToolTest):
+    def test_bad_inputs_are_refused_with_position_and_reason(self):
+        big_row = " ".join(["0"] * 200000) + "\n"
+        cases = [
+            ("ragged matrix", "0 1 0 1\n1 0 1\n0 1 0 1\n1 0 1 0\n", [], ":2:6: row has 3 entries, expected 4"),
+            ("non-square matrix", "0,1,1,1\n1,0,1,1\n", [], ":2:1: the matrix has 4 columns but 2 rows"),
+            ("not a number", "0 1 0 1\n1 0 x1 1\n0 1 0 1\n1 1 1 0\n", [], ":2:5: expected a number, found 'x1'"),
+            ("empty CSV entry", "0,1,,1\n1,0,1,1\n0,1,0,1\n1,1,1,0\n", [], ":1:5: expected a number, found an empty"),
+            ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:1: self-loop"),
+            ("row names out of order", ",a,b,c,d\nb,0,1,0,0\na,1,0,0,0\nc,0,0,0,0\nd,0,0,0,0\n", [],
+             ":2:1: row name 'b' does not match column name 'a'"),
+            ("name given twice", "a b a c\n0 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:5: node name 'a' given twice"),
+            ("negative weight", "a b 1\nb c -2\n", [], ":2:5: expected a weight of 0 or more, found '-2'"),
+            ("NaN weight", "a b\nb c nan\n", [], ":2:5: expected a weight of 0 or more, found 'nan' (not a number)"),
+            ("weight word", "a b heavy\n", ["--format", "edges"], ":1:5: expected a number as the weight"),
+            ("self-loop", "a b\nc c 2\n", [], ":2:1: self-loop on node 'c'"),
+            ("edge twice, two weights", "a b 1\nb c 1\nb a 2\n", [],
+             ":3:1: edge b - a given again with weight 2, but"),
+            ("fourth field", "a b\nc d 1 2\n", [], ":2:7: expected 'u v [weight]', found a fourth field '2'"),
+            ("empty input", "", [], ":1:1: expected an edge 'u v [weight]', found an empty input"),
+            ("comments only", "# nothing\n\n", [], ":1:1: expected an edge 'u v [weight]', found only blank"),
+            ("empty matrix", "", ["--format", "matrix"], ":1:1: expected a weight matrix, found an empty input"),
+            ("too large", big_row, [], ":1:1: a graph of 200000 nodes needs"),
+            ("DOT syntax", "graph {\n a -- b\n c -- ; }\n", [], ":3:1: syntax error in line 3"),
+            ("DOT weight", 'graph { a -- b [weight="heavy"]; }\n', [], ": edge a -- b: expected a number as weight, found 'heavy'"),
+            ("DOT self-loop", "graph { a -- b; b -- b; }\n", [], ": edge b -- b: self-loop on node 'b'"),
+            ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
+            ("GraphML unknown node", '<graphml><graph><node id="a"/>\n<edge source="a" target="q"/></graph>'
+             '</graphml>\n', [], ":2:1: expected an edge between declared nodes, found unknown node 'q'"),
+            ("GraphML negative", '<graphml><key id="w" for="edge" attr.name="weight"/><graph><node id="a"/>'
+             '<node id="b"/>\n  <edge source="a" target="b"><data key="w">-1</data></edge></graph></graphml>\n', [],
+             ":2:31: expected a weight of 0 or more, found '-1'"),
+        ]
+        out = self.path("out.lp")
+        for label, text, options, fragment in cases:
+            with self.subTest(label):
+                path = self.write("bad-input", text)
+                self.write("out.lp", "earlier\n")
+                done = self.tool("write", path, "-o", out, *options)
+                message = done.stderr.decode()
+                self.assertEqual(done.returncode, 2, message)
+                self.assertIn(path + fragment, message)
+                self.assertTrue(message.startswith("gridlp: ") and message.count("\n") == 1, message)
+                self.assertEqual(self.read(out), b"earlier\n")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["bad-input", "out.lp"])
+
+    def test_a_missing_input_names_the_reason(self):
+        done = self.tool("write", self.path("missing.edges"))
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("missing.edges: cannot read: No such file or directory", done.stderr.decode())
+
+    def test_standard_input_is_named_in_messages(self):
+        done = self.tool("write", "-", stdin=b"a b\nb b\n")
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("<stdin>:2:1: self-loop", done.stderr.decode())
+        self.assertEqual(done.stdout, b"")
+
+    def test_a_graph_beyond_an_address_space_limit_is_refused_before_allocating(self):
+        # 6000 nodes in a 6000-line edge list: the matrices alone need more
+        # than the 256 MiB the child may map.
+        path = self.write("path.edges", "".join("%d %d\n" % (i, i + 1) for i in range(5999)))
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, resource.RLIM_INFINITY))
+
+        if os.environ.get("GRIDLP_SANITIZED"):
+            self.skipTest("the sanitizer's shadow memory does not fit an address space limit")
+        done = self.tool("write", path, "-o", self.path("x.lp"), preexec=limit)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(":5999:1: a graph of 6000 nodes needs", done.stderr.decode())
+        self.assertIn("256.0 MiB of memory available", done.stderr.decode())
+
+
+class Usage(ToolTest):
+    def test_usage_errors_exit_2_with_a_usage_line(self):
+        graph = self.write("g.edges", "a b\n")
+        cases = [
+            ([], "A subcommand is required"),
+            (["write"], "GRAPH is required"),
+            (["write", graph, "--cuts", "some"], "--cuts"),
+            (["write", graph, "--cuts", "all", "--stars"], "excludes"),
+            (["write", graph, "--names"], "requires --stats"),
+            (["write", graph, "--format", "xls"], "--format"),
+            (["write", graph, "--dialect", "fancy"], "--dialect"),
+            (["write", graph, "--frobnicate"], "--frobnicate"),
+            (["draw", graph], "unknown command 'draw'"),
+        ]
+        for args, fragment in cases:
+            with self.subTest(args=args):
+                done = self.tool(*args)
+                message = done.stderr.decode()
+                self.assertEqual(done.returncode, 2, message)
+                self.assertIn(fragment, message)
+                self.assertIn("Usage: gridlp", message)
+                self.assertEqual(done.stdout, b"")
+
+    def test_help_and_version(self):
+        done = self.tool("--help")
+        self.assertEqual(done.returncode, 0)
+        self.assertIn("Usage: gridlp [OPTIONS] SUBCOMMAND", done.stdout.decode())
+        self.assertIn("write", done.stdout.decode())
+        done = self.tool("write", "--help")
+        self.assertEqual(done.returncode, 0)
+        for option in ("-o,--output", "--cuts", "--symmetry", "--stars", "--triangles", "--cliques", "--five-cycles",
+                       "--neighbourhood", "--fill-grid", "--format", "--weight-attr", "--stats", "--dialect"):
+            self.assertIn(option, done.stdout.decode())
+        done = self.tool("--version")
+        self.assertEqual(done.returncode, 0)
+        self.assertRegex(done.stdout.decode(), r"^gridlp \d+\.\d+\.\d+\n$")
+
+
+class OutputFailures(ToolTest):
+    def test_output_failures_exit_1_with_the_reason_and_keep_earlier_output(self):
+        graph = self.write("g.edges", "".join("%d %d\n" % (i, i + 1) for i in range(39)))
+        kept = self.write("kept.lp", "earlier\n")
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (8192, resource.RLIM_INFINITY))
+
+        cases = [
+            ("missing directory", ["-o", self.path("nowhere/m.lp")], None, "No such file or directory"),
+            ("a directory", ["-o", self.dir], None, "Is a directory"),
+            ("file size limit", ["-o", kept], small_files, "File too large"),
+        ]
+        for label, args, preexec, reason in cases:
+            with self.subTest(label):
+                done = self.tool("write", graph, *args, preexec=preexec)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(reason, done.stderr.decode())
+                self.assertEqual(self.read(kept), b"earlier\n")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["g.edges", "kept.lp"])
+
+    def test_a_full_standard_output_is_reported(self):
+        graph = self.write("g.edges", "a b\nb c\n")
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([TOOL, "write", graph], stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("No space left on device", done.stderr.decode())
+
+
+class Interruption(ToolTest):
+    def test_a_signal_during_the_write_removes_the_temporary_file_and_keeps_the_old_one(self):
+        # 200 nodes, base model: about a gigabyte, written for seconds; the
+        # signal goes out once the temporary file has started to grow.
+        graph = self.write("path.edges", "".join("%d %d\n" % (i, i + 1) for i in range(199)))
+        out = self.write("model.lp", "earlier\n")
+        for sig, status, name in ((signal.SIGTERM, 143, "SIGTERM"), (signal.SIGINT, 130, "SIGINT")):
+            with self.subTest(name):
+                process = subprocess.Popen([TOOL, "write", graph, "--cuts", "none", "-o", out],
+                                           stderr=subprocess.PIPE)
+                deadline = time.time() + 60
+                while time.time() < deadline:
+                    temporary = [f for f in os.listdir(self.dir) if f.startswith(".model.lp.tmp")]
+                    if temporary and os.path.getsize(self.path(temporary[0])) > 1 << 20:
+                        break
+                    time.sleep(0.005)
+                self.assertTrue(temporary, "no temporary file appeared")
+                process.send_signal(sig)
+                _, stderr = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, status, stderr)
+                self.assertIn("interrupted by " + name, stderr.decode())
+                self.assertEqual(self.read(out), b"earlier\n")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["model.lp", "path.edges"])
+
+
+def main():
+    global TOOL, REFERENCE, EXAMPLES
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--examples", required=True)
+    options, rest = parser.parse_known_args()
+    TOOL, REFERENCE, EXAMPLES = options.tool, options.reference, options.examples
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
