@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     gridlp::cli::installCancelHandlers();
 
     gridlp::cli::addWriteCommand(app);
+    gridlp::cli::addSolveCommand(app);
+    gridlp::cli::addLayoutCommand(app);
 
     return gridlp::cli::runCommandLine(app, argc, argv);
 }
