@@ -9,6 +9,28 @@ namespace gridlp::cli {
 
 namespace {
 
+// CLI11's help, without the "Needs:" and "Excludes:" notes (the option
+// descriptions say it in words).
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        std::string text;
+        if (!option->get_option_text().empty()) return " " + option->get_option_text();
+        if (option->get_type_size() == 0) return text;
+        if (!option->get_type_name().empty()) text += " " + option->get_type_name();
+        if (!option->get_default_str().empty()) text += "=" + option->get_default_str();
+        if (option->get_required()) text += " REQUIRED";
+        return text;
+    }
+};
+
+void useHelpFormatter(CLI::App& app) {
+    const auto formatter = std::make_shared<HelpFormatter>();
+    formatter->column_width(34);
+    app.formatter(formatter);
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) sub->formatter(formatter);
+}
+
 // The subcommand the arguments named, or null.
 const CLI::App* chosenSubcommand(const CLI::App& app, int argc, char** argv) {
     for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
@@ -40,6 +62,7 @@ int usageError(const CLI::App& app, const CLI::App* sub, const std::string& mess
 }  // namespace
 
 int runCommandLine(CLI::App& app, int argc, char** argv) {
+    useHelpFormatter(app);
     if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty())
         return usageError(app, nullptr, "unknown command '" + unknown + "'");
     try {

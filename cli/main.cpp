@@ -1,4 +1,4 @@
-// gridlp: writes the grid-layout model of a graph.
+// gridlp: the grid-layout model of a graph, from the shell.
 #include <CLI/CLI.hpp>
 
 #include "command_line.h"
@@ -6,7 +6,7 @@
 #include "signals.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Write an integer linear program (CPLEX LP) that lays a weighted graph out on a square grid.",
+    CLI::App app{"Lay a weighted graph out on a square grid through an integer linear program (CPLEX LP).",
                  "gridlp"};
     app.set_version_flag("--version", std::string("gridlp ") + GRIDLP_VERSION_TEXT);
     app.require_subcommand(1);

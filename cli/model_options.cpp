@@ -17,8 +17,7 @@ void addModelOptions(CLI::App* command, ModelOptionValues& values) {
     const std::string group = "Model";
     CLI::Option* cuts =
         command->add_option("--cuts", values.cuts,
-                            "Cut families: default (the library's choice), all, none (base model only), "
-                            "triangles (triangle rows only)")
+                            "Cut families: default, all, none (base model only) or triangles (triangle rows only); not with the switches below")
             ->check(CLI::IsMember({"default", "all", "none", "triangles"}))
             ->default_str("default")
             ->group(group);
@@ -27,22 +26,19 @@ void addModelOptions(CLI::App* command, ModelOptionValues& values) {
         bool* value;
         const char* help;
     } switches[] = {
-        {"--symmetry", &values.symmetry, "Symmetry-breaking rows"},
-        {"--stars", &values.stars, "Star distance cuts"},
-        {"--triangles", &values.triangles, "Triangle inequality rows"},
-        {"--cliques", &values.cliques, "Clique cuts"},
-        {"--five-cycles", &values.fiveCycles, "Five-cycle cuts"},
-        {"--neighbourhood", &values.neighbourhood, "Neighbourhood tree cuts"},
+        {"--symmetry", &values.symmetry, "symmetry-breaking rows"},
+        {"--stars", &values.stars, "star distance cuts"},
+        {"--triangles", &values.triangles, "triangle inequality rows"},
+        {"--cliques", &values.cliques, "clique cuts"},
+        {"--five-cycles", &values.fiveCycles, "five-cycle cuts"},
+        {"--neighbourhood", &values.neighbourhood, "neighbourhood tree cuts"},
     };
     for (const auto& entry : switches)
-        command->add_flag(entry.flag, *entry.value,
-                          std::string(entry.help) + "; any of these switches writes exactly the families named")
-            ->excludes(cuts)
-            ->group(group);
+        command->add_flag(entry.flag, *entry.value, entry.help)->excludes(cuts)->group("Cut families (any of these writes exactly those named)");
     command->add_flag("--fill-grid", values.fillGrid, "Fill every grid cell, adding nodes without edges")
         ->group(group);
     command->add_option("--dialect", values.dialect,
-                        "Text of the model: exact (the library's own), portable (for CBC and GLPK)")
+                        "Model text: exact, or portable for readers that refuse it (CBC, GLPK)")
         ->check(CLI::IsMember({"exact", "portable"}))
         ->default_str("exact")
         ->group(group);

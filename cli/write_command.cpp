@@ -67,19 +67,27 @@ int runWrite(const WriteValues& values) {
 void addWriteCommand(CLI::App& app) {
     auto values = std::make_shared<WriteValues>();
     CLI::App* write = app.add_subcommand("write", "Write the LP model of a graph");
-    write->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+    write->add_option("GRAPH", values->graph, "Graph file (- for standard input)")
         ->required();
-    write->add_option("-o,--output", values->output, "Model file to write; - (the default) for standard output");
-    write->add_option("--format", values->format, "Input format, detected from the content unless given")
+    write->add_option("-o,--output", values->output, "Model file (default and -: standard output)");
+    write->add_option("--format", values->format, "Input format (auto: detected from the content)")
         ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
         ->default_str("auto");
     write->add_option("--weight-attr", values->weightAttr,
-                      "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
+                      "Edge attribute of DOT and GraphML holding the weight (absent: 1)")
         ->default_str("weight");
     addModelOptions(write, values->model);
     CLI::Option* stats = write->add_flag(
-        "--stats", values->stats, "Print the node and edge counts, grid side, rows per family and file size to standard error");
-    write->add_flag("--names", values->names, "With --stats, list the node names too")->needs(stats);
+        "--stats", values->stats, "Print counts, grid side, rows per family and size to standard error");
+    write->add_flag("--names", values->names, "With --stats: list the node names too")->needs(stats);
+    write->footer(
+        "Formats: a weight matrix (rows of numbers, optional header row and name column), an edge list\n"
+        "('u v [weight]' per line, '#' comments), Graphviz DOT or GraphML.\n\n"
+        "Examples:\n"
+        "  gridlp write examples/graphs/grid3x3.edges -o grid3x3.lp\n"
+        "  gridlp write - --cuts all --stats < graph.csv > graph.lp\n\n"
+        "Exit status: 0 written, 1 the model could not be written, 2 bad input or usage,\n"
+        "130 or 143 interrupted by SIGINT or SIGTERM (the destination is left as it was).");
     write->callback([values] { setExitStatus(runWrite(*values)); });
 }
 
