@@ -90,6 +90,7 @@ bool mentionsLimit(std::string_view text) {
 // Objective <value>
 // # Columns <count>
 // <name> <value>       (count lines)
+// # Rows <count> ... # Dual solution values ... # Basis ...
 SolverSolution readHighs(std::string_view text, const std::string& fileName) {
     LineReader in(text, fileName);
     SolverSolution solution;
@@ -144,6 +145,12 @@ SolverSolution readHighs(std::string_view text, const std::string& fileName) {
         if (!value || !in.lastHadBreak()) in.fail("expected \"NAME VALUE\" for column " + std::to_string(k + 1));
         solution.values[std::string(parts[0])] = *value;
     }
+    // # Rows <count>, its lines, the dual values and "# Basis" close the file;
+    // a file without them was cut short after its columns.
+    bool basis = false;
+    while (in.next(line))
+        if (line == "# Basis") basis = true;
+    if (!basis) in.failAtEnd("the file ends before its \"# Basis\" section: it is cut short");
     return solution;
 }
 
