@@ -1,0 +1,88 @@
+// Graph reader fuzz target, built once per format (GRIDLP_FUZZ_FORMAT):
+// any bytes go in, and either a well-formed graph comes out or an InputError
+// whose one-line message starts with the input's name and a position inside
+// the input. Any other exception, a crash or a leak is a finding.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "fuzz_support.h"
+#include "graph_input.h"
+#include "input_readers.h"
+#include "input_text.h"
+
+namespace {
+
+using gridlp::cli::GraphInput;
+using gridlp::cli::InputError;
+using gridlp::cli::InputSource;
+using gridlp::fuzzing::fail;
+
+constexpr const char* kFormat = GRIDLP_FUZZ_FORMAT;
+constexpr const char* kName = "fuzz input";
+
+GraphInput readAs(const InputSource& source) {
+    const std::string format = kFormat;
+    if (format == "matrix") return gridlp::cli::readMatrix(source);
+    if (format == "edges") return gridlp::cli::readEdgeList(source);
+    if (format == "dot") return gridlp::cli::readDot(source, "weight");
+    return gridlp::cli::readGraphml(source, "weight");
+}
+
+void checkGraph(const GraphInput& graph) {
+    const std::string format = kFormat;
+    if (graph.n <= 0) fail("a graph without nodes was accepted");
+    const std::size_t n = static_cast<std::size_t>(graph.n);
+    if (graph.names.size() != n) fail("names and node count differ");
+    if (graph.weights.size() != n * n) fail("the matrix is not n x n");
+    if (std::set<std::string>(graph.names.begin(), graph.names.end()).size() != n) fail("two nodes share a name");
+    if (format == "matrix") return;  // a matrix is taken as written
+    // The other formats list undirected edges with checked weights.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            const double w = graph.weights[i * n + j];
+            if (!std::isfinite(w) || w < 0) fail("an edge weight that is negative or not finite");
+            if (i == j && w != 0) fail("a self-loop was accepted");
+            if (w != graph.weights[j * n + i]) fail("an edge that fills only one triangle");
+        }
+}
+
+// "fuzz input:LINE:COLUMN: ..." or "fuzz input: ..." on one line.
+void checkMessage(const std::string& message, const std::string& text) {
+    if (message.find('\n') != std::string::npos) fail("a message of more than one line: " + message);
+    const std::string prefix = std::string(kName) + ":";
+    if (message.compare(0, prefix.size(), prefix) != 0) fail("a message that does not name the input: " + message);
+    long line = 0, column = 0;
+    if (std::sscanf(message.c_str() + prefix.size(), "%ld:%ld:", &line, &column) == 2) {
+        long lines = 1;
+        for (char ch : text) lines += ch == '\n';
+        // cgraph's lexer keeps state from the previous parse in the process,
+        // so after a good parse its next syntax error is one line late. A
+        // one-shot tool never sees it; a fuzzer parsing in a loop does.
+        if (std::string(kFormat) == "dot") ++lines;
+        if (line < 1 || line > lines || column < 1) fail("a position outside the input: " + message);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputSource source{kName, std::string(reinterpret_cast<const char*>(data), size)};
+    try {
+        const std::string detected = gridlp::cli::detectFormat(source);
+        if (detected != "matrix" && detected != "edges" && detected != "dot" && detected != "graphml")
+            fail("detection gave '" + detected + "'");
+    } catch (const InputError& error) {
+        checkMessage(error.what(), source.text);
+    }
+    try {
+        checkGraph(readAs(source));
+    } catch (const InputError& error) {
+        checkMessage(error.what(), source.text);
+    } catch (const std::exception& error) {
+        fail(std::string("an exception other than InputError: ") + error.what());
+    }
+    return 0;
+}
