@@ -10,7 +10,7 @@
 namespace gridlp::cli {
 
 // Distance between neighbouring cells, in points.
-inline constexpr int kDotCell = 72;
+inline constexpr int kDotCell = 96;
 
 // pos="x,y!" with x = column * kDotCell and y = (side - 1 - row) * kDotCell:
 // DOT's y axis points up, the grid's rows go down.

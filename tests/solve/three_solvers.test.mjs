@@ -110,7 +110,7 @@ function checkDot(dotText, graph, cells) {
         const match = new RegExp(`\\bn${v} \\[label="${v}", pos="(\\d+),(\\d+)!"\\]`).exec(dotText);
         if (!match) throw new Error(`node ${v} has no pinned position in:\n${dotText}`);
         const [x, y] = [Number(match[1]), Number(match[2])];
-        if (x !== cells[v][1] * 72 || y !== (side - 1 - cells[v][0]) * 72)
+        if (x !== cells[v][1] * 96 || y !== (side - 1 - cells[v][0]) * 96)
             throw new Error(`node ${v} pinned at ${x},${y}, printed at cell ${cells[v]}`);
     }
     const edgeLines = dotText.split("\n").filter((line) => / -- /.test(line));
