@@ -65,6 +65,15 @@ std::optional<double> number(std::string_view word) {
     return value;
 }
 
+// A count or a column number: a whole number that a long holds. Converting
+// any other double to long would be undefined.
+std::optional<long> wholeNumber(std::string_view word) {
+    const auto value = number(word);
+    if (!value || !(*value >= 0 && *value <= 1e15) || *value != static_cast<double>(static_cast<long>(*value)))
+        return std::nullopt;
+    return static_cast<long>(*value);
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string_view trimmed(std::string_view text) {
@@ -129,9 +138,9 @@ SolverSolution readHighs(std::string_view text, const std::string& fileName) {
             solution.objective = number(trimmed(line.substr(10)));
             if (!solution.objective) in.fail("cannot read the objective value");
         } else if (startsWith(line, "# Columns ")) {
-            const auto count = number(trimmed(line.substr(10)));
-            if (!count || *count < 0) in.fail("cannot read the column count");
-            columns = static_cast<long>(*count);
+            const auto count = wholeNumber(trimmed(line.substr(10)));
+            if (!count) in.fail("cannot read the column count");
+            columns = *count;
             break;
         }
     }
@@ -220,9 +229,9 @@ SolverSolution readGlpkPrint(std::string_view text, const std::string& fileName)
     while (in.next(line)) {
         if (startsWith(line, "Columns:")) {
             const auto parts = words(line);
-            const auto count = parts.size() >= 2 ? number(parts[1]) : std::nullopt;
+            const auto count = parts.size() >= 2 ? wholeNumber(parts[1]) : std::nullopt;
             if (!count) in.fail("cannot read the column count");
-            columns = static_cast<long>(*count);
+            columns = *count;
         } else if (startsWith(line, "Status:")) {
             setGlpkStatus(solution, trimmed(line.substr(7)));
             sawStatus = true;
@@ -261,9 +270,9 @@ SolverSolution readGlpkPrint(std::string_view text, const std::string& fileName)
             parts.insert(parts.end(), more.begin(), more.end());
         }
         if (parts.size() >= 3 && parts[2] == "*") parts.erase(parts.begin() + 2);
-        const auto index = parts.size() >= 3 ? number(parts[0]) : std::nullopt;
+        const auto index = parts.size() >= 3 ? wholeNumber(parts[0]) : std::nullopt;
         const auto value = index ? number(parts[2]) : std::nullopt;
-        if (!value || static_cast<long>(*index) != k + 1)
+        if (!value || *index != k + 1)
             in.fail("expected column " + std::to_string(k + 1) + " as \"NO. NAME ACTIVITY ...\"");
         solution.values[std::string(parts[1])] = *value;
     }
@@ -290,9 +299,9 @@ SolverSolution readGlpkRaw(std::string_view text, const std::string& fileName, c
         const auto parts = words(line);
         if (parts.size() != 6 || parts[0] != "s") in.fail("not a GLPK raw solution (no \"s\" line)");
         if (parts[1] != "mip") in.fail("a GLPK solution of kind \"" + std::string(parts[1]) + "\", not of a MIP");
-        const auto count = number(parts[3]);
+        const auto count = wholeNumber(parts[3]);
         if (!count) in.fail("cannot read the column count");
-        columns = static_cast<long>(*count);
+        columns = *count;
         const std::string_view state = parts[4];
         solution.statusText = state == "o"   ? "optimal"
                               : state == "f" ? "feasible"
@@ -326,9 +335,9 @@ SolverSolution readGlpkRaw(std::string_view text, const std::string& fileName, c
             break;
         }
         if (parts.empty() || parts[0] == "i") continue;
-        const auto index = parts.size() == 3 && parts[0] == "j" ? number(parts[1]) : std::nullopt;
+        const auto index = parts.size() == 3 && parts[0] == "j" ? wholeNumber(parts[1]) : std::nullopt;
         const auto value = index ? number(parts[2]) : std::nullopt;
-        if (!value || *index < 1 || *index > static_cast<double>(columns) || !in.lastHadBreak())
+        if (!value || *index < 1 || *index > columns || !in.lastHadBreak())
             in.fail("expected \"j COLUMN VALUE\"");
         solution.values[(*names)[static_cast<std::size_t>(*index) - 1]] = *value;
         ++seen;
