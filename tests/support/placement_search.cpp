@@ -15,20 +15,51 @@ int manhattan(int side, int cellA, int cellB) {
     return std::abs(cellA / side - cellB / side) + std::abs(cellA % side - cellB % side);
 }
 
-void extend(Cells& cells, std::vector<bool>& used, int nodes,
-            const std::function<void(const Cells&)>& visit) {
-    if (static_cast<int>(cells.size()) == nodes) {
-        visit(cells);
-        return;
-    }
+// Depth-first over the free cells; visit returns false to stop the search.
+template <typename Visit>
+bool extend(Cells& cells, std::vector<char>& used, int nodes, Visit& visit) {
+    if (static_cast<int>(cells.size()) == nodes) return visit(cells);
     for (std::size_t cell = 0; cell < used.size(); ++cell) {
         if (used[cell]) continue;
-        used[cell] = true;
+        used[cell] = 1;
         cells.push_back(static_cast<int>(cell));
-        extend(cells, used, nodes, visit);
+        const bool more = extend(cells, used, nodes, visit);
         cells.pop_back();
-        used[cell] = false;
+        used[cell] = 0;
+        if (!more) return false;
     }
+    return true;
+}
+
+template <typename Visit>
+void searchPlacements(int nodes, int side, Visit visit) {
+    if (nodes > side * side) return;
+    Cells cells;
+    cells.reserve(static_cast<std::size_t>(nodes));
+    std::vector<char> used(static_cast<std::size_t>(side * side), 0);
+    extend(cells, used, nodes, visit);
+}
+
+struct WeightedPair {
+    int i, j;
+    double weight;
+};
+
+// The pairs the objective counts: above the diagonal, weight at least 0.5.
+std::vector<WeightedPair> objectivePairs(const Matrix& weights) {
+    std::vector<WeightedPair> pairs;
+    for (int i = 0; i < weights.n; ++i)
+        for (int j = i + 1; j < weights.n; ++j) {
+            const double w = weights.values[static_cast<std::size_t>(i) * weights.n + j];
+            if (w >= 0.5) pairs.push_back({i, j, w});
+        }
+    return pairs;
+}
+
+double pairsCost(const std::vector<WeightedPair>& pairs, int side, const Cells& cells) {
+    double cost = 0.0;
+    for (const WeightedPair& pair : pairs) cost += pair.weight * manhattan(side, cells[pair.i], cells[pair.j]);
+    return cost;
 }
 
 // Reads "<digits>" at text[at...] (a leading '-' allowed); advances at.
@@ -59,43 +90,40 @@ std::vector<int> nameNumbers(const std::string& name) {
 }  // namespace
 
 void forEachPlacement(int nodes, int side, const std::function<void(const Cells&)>& visit) {
-    if (nodes > side * side) return;
-    Cells cells;
-    cells.reserve(static_cast<std::size_t>(nodes));
-    std::vector<bool> used(static_cast<std::size_t>(side * side), false);
-    extend(cells, used, nodes, visit);
+    searchPlacements(nodes, side, [&](const Cells& cells) {
+        visit(cells);
+        return true;
+    });
 }
 
 double layoutCost(const Matrix& weights, int side, const Cells& cells) {
-    double cost = 0.0;
-    for (int i = 0; i < weights.n; ++i) {
-        for (int j = i + 1; j < weights.n; ++j) {
-            const double w = weights.values[static_cast<std::size_t>(i) * weights.n + j];
-            if (w >= 0.5) cost += w * manhattan(side, cells[i], cells[j]);
-        }
-    }
-    return cost;
+    return pairsCost(objectivePairs(weights), side, cells);
 }
 
 std::optional<BestLayout> leastCost(const Matrix& weights, int side, const LayoutFilter& keep) {
-    const int nodes = weights.n;
+    const std::vector<WeightedPair> pairs = objectivePairs(weights);
     std::vector<double> costs;  // in enumeration order
-    forEachPlacement(nodes, side, [&](const Cells& cells) { costs.push_back(layoutCost(weights, side, cells)); });
-    std::vector<double> levels = costs;
-    std::sort(levels.begin(), levels.end());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    searchPlacements(weights.n, side, [&](const Cells& cells) {
+        costs.push_back(pairsCost(pairs, side, cells));
+        return true;
+    });
     // One pass per cost level, cheapest first; a sound filter usually passes
-    // a placement of the first level, so the rest is rarely visited.
-    for (double level : levels) {
+    // a placement of the first level, so the others are rarely visited.
+    std::optional<double> level;
+    for (;;) {
+        std::optional<double> next;
+        for (double cost : costs)
+            if ((!level || cost > *level) && (!next || cost < *next)) next = cost;
+        if (!next) return std::nullopt;
+        level = next;
         std::optional<BestLayout> found;
         std::size_t index = 0;
-        forEachPlacement(nodes, side, [&](const Cells& cells) {
-            if (!found && costs[index] == level && (!keep || keep(cells))) found = BestLayout{level, cells};
-            ++index;
+        searchPlacements(weights.n, side, [&](const Cells& cells) {
+            if (costs[index++] == *level && (!keep || keep(cells))) found = BestLayout{*level, cells};
+            return !found;
         });
         if (found) return found;
     }
-    return std::nullopt;
 }
 
 Cells withDummiesInCellOrder(const Cells& real, int side, int totalNodes) {

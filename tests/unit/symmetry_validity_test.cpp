@@ -218,8 +218,8 @@ TEST(SymmetryValidity, EveryGraphOnUpToFourNodes) {
 TEST(SymmetryValidity, SeededSampleOnFiveNodes) {
     std::map<std::string, Tally> tallies;
     for (const bool fillGrid : {false, true}) {
-        checkTable("random unweighted", randomGraphs(5, 12, 515u, {1.0}), fillGrid, tallies);
-        checkTable("random weighted", randomGraphs(5, 12, 1205u, {0.5, 1.0, 2.0}), fillGrid, tallies);
+        checkTable("random unweighted", randomGraphs(5, 30, 515u, {1.0}), fillGrid, tallies);
+        checkTable("random weighted", randomGraphs(5, 30, 1205u, {0.5, 1.0, 2.0}), fillGrid, tallies);
     }
     printTallies(tallies);
 }
