@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,17 +73,21 @@ ChildOutcome runInChild(const std::function<int()>& body, const std::function<vo
     return collect(pid, readEnd, whileRunning, reader);
 }
 
-ChildOutcome runProgram(const std::vector<std::string>& arguments, const std::function<void(int)>& reader) {
+ChildOutcome runProgram(const std::vector<std::string>& arguments, const ProgramRun& run) {
     int readEnd = -1;
     const pid_t pid = forkWithPipe(readEnd);
     if (pid == 0) {
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (input >= 0) ::dup2(input, 0), ::close(input);
+        if (run.withStandardError) ::dup2(1, 2);
+        if (run.beforeExec) run.beforeExec();
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    return collect(pid, readEnd, {}, reader);
+    return collect(pid, readEnd, run.whileRunning, run.reader);
 }
 
 ScratchDirectory::ScratchDirectory(const std::string& stem) {

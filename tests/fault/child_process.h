@@ -26,9 +26,16 @@ ChildOutcome runInChild(const std::function<int()>& body,
                         const std::function<void(pid_t)>& whileRunning = {},
                         const std::function<void(int)>& reader = {});
 
-// Executes a program the same way.
-ChildOutcome runProgram(const std::vector<std::string>& arguments,
-                        const std::function<void(int)>& reader = {});
+// Executes a program the same way, standard input from /dev/null;
+// beforeExec runs in the child first (to set limits or drop privileges),
+// whileRunning and reader as above.
+struct ProgramRun {
+    std::function<void()> beforeExec = {};
+    std::function<void(pid_t)> whileRunning = {};
+    std::function<void(int)> reader = {};
+    bool withStandardError = false;  // standard error into the same pipe
+};
+ChildOutcome runProgram(const std::vector<std::string>& arguments, const ProgramRun& run = {});
 
 // A fresh directory under $TMPDIR (else /tmp), removed with its contents.
 class ScratchDirectory {

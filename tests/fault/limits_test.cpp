@@ -110,7 +110,7 @@ TEST(Limits, AVeryLongObjectiveLineIsWholeAndMemoryStaysBounded) {
     // Read the first three lines, then hang up: the whole model would be gigabytes.
     std::string head;
     const ChildOutcome outcome = runProgram(
-        {GRIDLP_FAULT_DRIVER, "fd", "complete", std::to_string(n), "-1", "0", "-"}, [&](int fd) {
+        {GRIDLP_FAULT_DRIVER, "fd", "complete", std::to_string(n), "-1", "0", "-"}, {.reader = [&](int fd) {
             char chunk[1 << 16];
             std::size_t lines = 0;
             while (lines < 3) {
@@ -121,7 +121,7 @@ TEST(Limits, AVeryLongObjectiveLineIsWholeAndMemoryStaysBounded) {
                     if (chunk[k] == '\n') ++lines;
                 }
             }
-        });
+        }});
     EXPECT_EQ(head, "Minimize\n" + expected + "\nSubject To\n");
     EXPECT_EQ(outcome.exitStatus, 3) << "the early hang-up must be a write error";
     expectBoundedMemory(outcome, n);
