@@ -149,9 +149,10 @@ SolverSolution readHighs(std::string_view text, const std::string& fileName) {
         if (!in.next(line))
             in.failAtEnd("the file ends after " + std::to_string(k) + " of its " + std::to_string(columns) +
                          " columns: it is cut short");
+        if (!in.lastHadBreak()) in.fail("the file ends inside column " + std::to_string(k + 1) + ": it is cut short");
         const auto parts = words(line);
         const auto value = parts.size() == 2 ? number(parts[1]) : std::nullopt;
-        if (!value || !in.lastHadBreak()) in.fail("expected \"NAME VALUE\" for column " + std::to_string(k + 1));
+        if (!value) in.fail("expected \"NAME VALUE\" for column " + std::to_string(k + 1));
         solution.values[std::string(parts[0])] = *value;
     }
     // # Rows <count>, its lines, the dual values and "# Basis" close the file;
@@ -189,12 +190,12 @@ SolverSolution readCbc(std::string_view text, const std::string& fileName) {
         return solution;
     }
     while (in.next(line)) {
+        if (!in.lastHadBreak()) in.fail("the file ends inside a line: it is cut short");
         auto parts = words(line);
         if (parts.empty()) continue;
         if (parts.front() == "**") parts.erase(parts.begin());
         const auto value = parts.size() == 4 && number(parts[0]) ? number(parts[2]) : std::nullopt;
-        if (!value || !number(parts[3]) || !in.lastHadBreak())
-            in.fail("expected \"INDEX NAME VALUE REDUCED-COST\": the file is damaged or cut short");
+        if (!value || !number(parts[3])) in.fail("expected \"INDEX NAME VALUE REDUCED-COST\"");
         solution.values[std::string(parts[1])] = *value;
     }
     return solution;
@@ -335,10 +336,10 @@ SolverSolution readGlpkRaw(std::string_view text, const std::string& fileName, c
             break;
         }
         if (parts.empty() || parts[0] == "i") continue;
+        if (!in.lastHadBreak()) in.fail("the file ends inside a line: it is cut short");
         const auto index = parts.size() == 3 && parts[0] == "j" ? wholeNumber(parts[1]) : std::nullopt;
         const auto value = index ? number(parts[2]) : std::nullopt;
-        if (!value || *index < 1 || *index > columns || !in.lastHadBreak())
-            in.fail("expected \"j COLUMN VALUE\"");
+        if (!value || *index < 1 || *index > columns) in.fail("expected \"j COLUMN VALUE\"");
         solution.values[(*names)[static_cast<std::size_t>(*index) - 1]] = *value;
         ++seen;
     }
