@@ -1,0 +1,76 @@
+// --time-limit reaches each solver: on a graph of sixteen nodes that none of
+// them can close in a second, `gridlp solve --time-limit 1` returns soon,
+// with either a feasible layout (its printed grid costing what the cost line
+// says, a best bound below that cost and a positive gap) or "no layout
+// found" and exit status 3. The solver's log goes to standard error only.
+//
+// Usage: node time_limit.test.mjs PATH/TO/gridlp
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const gridlp = process.argv[2];
+const n = 16, side = 5;
+// A fixed pseudo-random graph: weights 1 to 3 on about a third of the pairs.
+let seed = 12345;
+const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+const w = Array.from({ length: n }, () => new Array(n).fill(0));
+const edges = [];
+for (let i = 0; i < n; ++i)
+    for (let j = i + 1; j < n; ++j)
+        if (next() < 0.3) {
+            w[i][j] = w[j][i] = 1 + Math.floor(next() * 3);
+            edges.push([i, j, w[i][j]]);
+        }
+
+const onPath = (program) => spawnSync("sh", ["-c", `command -v ${program}`]).status === 0;
+const solvers = ["highs", "cbc", "glpk"].filter((s) => s === "highs" || onPath(s === "glpk" ? "glpsol" : s));
+const work = mkdtempSync(join(tmpdir(), "gridlp-time-limit-"));
+const failures = [];
+try {
+    const graphPath = join(work, "sixteen.matrix");
+    writeFileSync(graphPath, w.map((row) => row.join(" ")).join("\n") + "\n");
+    for (const solver of solvers) {
+        const started = Date.now();
+        const run = spawnSync(gridlp, ["solve", graphPath, "--solver", solver, "--time-limit", "1"], { encoding: "utf8" });
+        const seconds = (Date.now() - started) / 1000;
+        const fail = (message) => failures.push(`${solver}: ${message}\n${run.stdout}`);
+        if (seconds > 60) fail(`took ${seconds} s with a limit of 1 s`);
+        if (run.stderr.length < 100) fail(`no solver log on standard error: "${run.stderr}"`);
+        const lines = run.stdout.trimEnd().split("\n");
+        if (run.status === 3) {
+            if (lines[0] !== "no layout found" || !/^status: no solution/.test(lines[1] ?? "")) fail("exit 3 without saying why");
+            console.log(`${solver}: no layout within 1 s`);
+            continue;
+        }
+        if (run.status !== 0) {
+            fail(`exit ${run.status}: ${run.stderr.slice(-1500)}`);
+            continue;
+        }
+        const cells = [];
+        lines.slice(0, side).forEach((line, r) => line.trim().split(/\s+/).forEach((name, c) => {
+            if (name !== ".") cells[Number(name)] = [r, c];
+        }));
+        const gridCost = edges.reduce((sum, [i, j, weight]) =>
+            sum + weight * (Math.abs(cells[i][0] - cells[j][0]) + Math.abs(cells[i][1] - cells[j][1])), 0);
+        const value = (label) => {
+            const line = lines.find((l) => l.startsWith(label));
+            return line === undefined ? undefined : parseFloat(line.slice(label.length));
+        };
+        const cost = value("cost: "), bound = value("best bound: "), gap = value("gap: ");
+        const extra = lines.length - side - 4;
+        if (cost !== gridCost) fail(`cost line ${cost}, the printed grid costs ${gridCost}`);
+        if (!/^status: feasible/.test(lines[side + 1])) fail(`status: ${lines[side + 1]}`);
+        if (!(bound <= cost && bound > 0)) fail(`best bound ${bound} for cost ${cost}`);
+        if (!(gap > 0)) fail(`gap ${gap}`);
+        if (extra !== 0) fail(`${extra} lines beyond the grid, cost, status, bound and gap on standard output`);
+        console.log(`${solver}: cost ${cost}, best bound ${bound}, gap ${gap}% after ${seconds.toFixed(1)} s`);
+    }
+} finally {
+    rmSync(work, { recursive: true, force: true });
+}
+if (failures.length) {
+    console.error(failures.join("\n"));
+    process.exit(1);
+}
