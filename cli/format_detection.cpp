@@ -43,8 +43,9 @@ std::string detectFormat(const InputSource& source) {
     if (looksLikeDot(text, start)) return "dot";
     for (const TextLine& line : splitLines(text)) {
         if (isBlankOrComment(line.text)) continue;
-        const std::vector<Field> fields = splitFields(line.text);
-        if (line.text.find(',') != std::string_view::npos || fields.size() > 3) return "matrix";
+        // Edge lists may end a line with a comment; matrices have no '#'.
+        const std::string_view data = line.text.substr(0, line.text.find('#'));
+        if (data.find(',') != std::string_view::npos || splitFields(data).size() > 3) return "matrix";
         return readsAsMatrix(source) ? "matrix" : "edges";
     }
     return "edges";

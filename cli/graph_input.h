@@ -21,12 +21,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reading stopped by SIGINT or SIGTERM (see signals.h). An InputError, so
+// that callers that do not tell it apart still stop with its message.
+class InputInterrupted : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // Format names accepted by readGraphInput.
 inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml"};
 
 // pathOrDash "-" reads standard input. format is one of kFormatNames ("auto"
 // detects it from the content). weightAttr names the edge attribute holding
-// the weight in DOT and GraphML (absent: weight 1). Throws InputError.
+// the weight in DOT and GraphML (absent: weight 1). Throws InputError, and
+// InputInterrupted when a signal arrives while standard input is awaited.
 GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
                           const std::string& weightAttr);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "graph_input.h"
+#include "signals.h"
 
 namespace gridlp::cli {
 
@@ -20,7 +21,11 @@ InputSource readInputText(const std::string& pathOrDash) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                if (!*cancelFlag()) continue;
+                if (!standardInput) ::close(fd);
+                throw InputInterrupted(source.name + ": reading interrupted");
+            }
             const int error = errno;
             if (!standardInput) ::close(fd);
             throw InputError(source.name + ": cannot read: " + std::strerror(error));

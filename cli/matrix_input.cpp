@@ -16,10 +16,12 @@ namespace gridlp::cli {
 
 namespace {
 
+// A line of the matrix; its fields are split again when they are read, so
+// that a large matrix is never held as fields.
 struct DataLine {
     int number;
-    std::vector<Field> fields;
-    std::size_t length;
+    std::string_view text;
+    std::size_t fieldCount;
 };
 
 bool isNumber(const Field& field) { return parseNumber(field.text).has_value(); }
@@ -36,28 +38,31 @@ bool isHeader(const std::vector<Field>& fields) {
     return true;
 }
 
-int columnAfter(const DataLine& line) { return static_cast<int>(line.length) + 1; }
+int columnAfter(const DataLine& line) { return static_cast<int>(line.text.size()) + 1; }
 
 }  // namespace
 
 GraphInput readMatrix(const InputSource& source) {
     std::vector<DataLine> lines;
     for (const TextLine& line : splitLines(source.text))
-        if (!isBlankOrComment(line.text)) lines.push_back(DataLine{line.number, splitFields(line.text), line.text.size()});
+        if (!isBlankOrComment(line.text))
+            lines.push_back(DataLine{line.number, line.text, splitFields(line.text).size()});
     if (lines.empty())
         throw InputError(positionText(source, 1, 1) + ": expected a weight matrix, found " +
                          (source.text.empty() ? "an empty input" : "no rows"));
 
-    const bool header = isHeader(lines[0].fields);
+    const std::vector<Field> topFields = splitFields(lines[0].text);
+    const bool header = isHeader(topFields);
     const std::size_t firstRow = header ? 1 : 0;
     if (firstRow == lines.size())
         throw InputError(positionText(source, lines[0].number, columnAfter(lines[0])) +
                          ": expected rows of weights after the header row, found none");
     const DataLine& first = lines[firstRow];
-    const std::size_t headerSize = header ? lines[0].fields.size() : 0;
-    const bool nameColumn = !isNumber(first.fields[0]) || (header && lines[0].fields[0].text.empty()) ||
-                            (header && first.fields.size() == headerSize + 1);
-    const std::size_t width = first.fields.size();
+    const std::vector<Field> firstFields = splitFields(first.text);
+    const std::size_t headerSize = header ? topFields.size() : 0;
+    const bool nameColumn = !isNumber(firstFields[0]) || (header && topFields[0].text.empty()) ||
+                            (header && first.fieldCount == headerSize + 1);
+    const std::size_t width = first.fieldCount;
     const std::size_t n = width - (nameColumn ? 1 : 0);
     if (n == 0)
         throw InputError(positionText(source, first.number, columnAfter(first)) +
@@ -66,18 +71,16 @@ GraphInput readMatrix(const InputSource& source) {
         throw InputError(positionText(source, first.number, 1) + ": expected at most " +
                          std::to_string(std::numeric_limits<int>::max()) + " columns");
     refuseIfTooLarge(static_cast<int>(n), false, positionText(source, first.number, 1));
-    if (header && headerSize != n && !(headerSize == n + 1 && nameColumn)) {
-        const DataLine& row = lines[0];
-        throw InputError(positionText(source, row.number, 1) + ": the header names " + std::to_string(headerSize) +
-                         " nodes but the first row holds " + std::to_string(n) +
+    if (header && headerSize != n && !(headerSize == n + 1 && nameColumn))
+        throw InputError(positionText(source, lines[0].number, 1) + ": the header names " +
+                         std::to_string(headerSize) + " nodes but the first row holds " + std::to_string(n) +
                          " weights; expected one name per column");
-    }
     for (std::size_t i = firstRow; i < lines.size(); ++i) {
         const DataLine& row = lines[i];
-        if (row.fields.size() != width) {
-            const int column = row.fields.size() > width ? row.fields[width].column : columnAfter(row);
+        if (row.fieldCount != width) {
+            const int column = row.fieldCount > width ? splitFields(row.text)[width].column : columnAfter(row);
             throw InputError(positionText(source, row.number, column) + ": row has " +
-                             std::to_string(row.fields.size()) + " entries, expected " + std::to_string(width) +
+                             std::to_string(row.fieldCount) + " entries, expected " + std::to_string(width) +
                              " like the first row (a ragged matrix)");
         }
     }
@@ -92,34 +95,33 @@ GraphInput readMatrix(const InputSource& source) {
     graph.n = static_cast<int>(n);
     graph.weights.resize(n * n);
     const std::size_t offset = nameColumn ? 1 : 0;
-    if (header) {
-        const std::size_t corner = headerSize - n;
-        for (std::size_t j = 0; j < n; ++j) graph.names.emplace_back(lines[0].fields[corner + j].text);
-    }
+    if (header)
+        for (std::size_t j = 0; j < n; ++j) graph.names.emplace_back(topFields[headerSize - n + j].text);
     for (std::size_t i = 0; i < n; ++i) {
         const DataLine& row = lines[firstRow + i];
+        const std::vector<Field> fields = splitFields(row.text);
         if (nameColumn) {
-            const std::string name(row.fields[0].text);
+            const std::string name(fields[0].text);
             if (!header)
                 graph.names.push_back(name);
             else if (name != graph.names[i])
-                throw InputError(positionText(source, row.number, row.fields[0].column) + ": row name '" + name +
+                throw InputError(positionText(source, row.number, fields[0].column) + ": row name '" + name +
                                  "' does not match column name '" + graph.names[i] +
                                  "'; expected rows in the order of the columns");
         }
         for (std::size_t j = 0; j < n; ++j) {
-            const Field& field = row.fields[offset + j];
-            const std::string where = positionText(source, row.number, field.column);
+            const Field& field = fields[offset + j];
             const auto value = parseNumber(field.text);
             if (!value)
-                throw InputError(where + ": expected a number, found " +
+                throw InputError(positionText(source, row.number, field.column) + ": expected a number, found " +
                                  (field.text.empty() ? std::string("an empty entry")
                                                      : "'" + std::string(field.text) + "'"));
             if (const std::string problem = weightProblem(*value, field.text); !problem.empty())
-                throw InputError(where + ": " + problem);
+                throw InputError(positionText(source, row.number, field.column) + ": " + problem);
             if (i == j && *value != 0.0)
-                throw InputError(where + ": self-loop: weight '" + std::string(field.text) + "' on the diagonal; " +
-                                 "a node has no distance to itself, so expected 0 there");
+                throw InputError(positionText(source, row.number, field.column) + ": self-loop: weight '" +
+                                 std::string(field.text) +
+                                 "' on the diagonal; a node has no distance to itself, so expected 0 there");
             graph.weights[i * n + j] = *value;
         }
     }
@@ -129,7 +131,7 @@ GraphInput readMatrix(const InputSource& source) {
     for (std::size_t i = 0; i < n; ++i)
         if (!seen.insert(graph.names[i]).second) {
             const DataLine& at = nameColumn && !header ? lines[firstRow + i] : lines[0];
-            const int column = nameColumn && !header ? 1 : lines[0].fields[headerSize - n + i].column;
+            const int column = nameColumn && !header ? 1 : topFields[headerSize - n + i].column;
             throw InputError(positionText(source, at.number, column) + ": node name '" + graph.names[i] +
                              "' given twice; expected one name per node");
         }

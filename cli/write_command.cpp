@@ -35,6 +35,9 @@ int runWrite(const WriteValues& values) {
     try {
         input = readGraphInput(values.graph, values.format, values.weightAttr);
         refuseIfTooLarge(input.n, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+    } catch (const InputInterrupted& error) {
+        std::fprintf(stderr, "gridlp: %s by %s; nothing was written\n", error.what(), interruptingSignalName());
+        return interruptedExitStatus();
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
