@@ -232,6 +232,11 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
         return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot create " + target, error));
     }
 
+    // The model replaces the earlier file with the earlier file's permissions.
+    struct stat earlier{};
+    if (::stat(replaced.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+        ::fchmod(fd, earlier.st_mode & 07777);
+
     int status = writeTo(fd, weights, rowStride, nodeCount, *options, report, target);
     fillGlobals(report);
     if (status == GRIDLP_OK && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {

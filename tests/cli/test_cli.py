@@ -457,6 +457,21 @@ class Interruption(ToolTest):
                 self.assertEqual(self.read(out), b"earlier\n")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["model.lp", "path.edges"])
 
+    def test_a_signal_while_standard_input_is_awaited_stops_the_tool(self):
+        out = self.write("model.lp", "earlier\n")
+        for attempt in range(5):
+            process = subprocess.Popen([TOOL, "write", "-", "-o", out], stdin=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            time.sleep(0.5 * (attempt + 1))
+            process.send_signal(signal.SIGINT)
+            _, stderr = process.communicate(timeout=60)
+            process.stdin.close()
+            if process.returncode != -signal.SIGINT:  # not killed before its handler was in place
+                break
+        self.assertEqual(process.returncode, 130, stderr)
+        self.assertIn("<stdin>: reading interrupted by SIGINT", stderr.decode())
+        self.assertEqual(self.read(out), b"earlier\n")
+
 
 def main():
     global TOOL, REFERENCE, EXAMPLES

@@ -379,7 +379,7 @@ TEST(WriteModelApi, ReportsMemoryItCannotHave) {
     EXPECT_EQ(dir.entries(), std::set<std::string>{"model.lp"});
 }
 
-TEST(WriteModelApi, WritesThroughLinksAndIntoDevicesInPlace) {
+TEST(WriteModelApi, KeepsLinksPermissionsAndDevices) {
     ScratchDirectory dir;
     const Matrix graph = smallGraph();
     const gridlp_options options = optionsWith(0);
@@ -394,6 +394,14 @@ TEST(WriteModelApi, WritesThroughLinksAndIntoDevicesInPlace) {
     ASSERT_EQ(::lstat(dir.file("link.lp").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(readFile(dir.file("target.lp")), expected);
+
+    // The replaced file keeps its permissions.
+    ASSERT_EQ(::chmod(dir.file("target.lp").c_str(), 0640), 0);
+    ASSERT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, dir.file("target.lp").c_str(), &report),
+              GRIDLP_OK);
+    struct stat replaced {};
+    ASSERT_EQ(::stat(dir.file("target.lp").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, 0640u);
 
     // A pipe (like a device) is written in place, not replaced by a
     // regular file.
