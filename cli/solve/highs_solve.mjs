@@ -4,8 +4,11 @@
 // is produced, so that a long solve shows its progress.
 //
 // Usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules NODE_MODULES_DIR]
-// Exit status 0 when HiGHS ran (whatever it found), 1 when it could not.
-import { readFileSync, writeFileSync } from "node:fs";
+//                              [--stop-file PATH]
+// When the stop file appears, HiGHS is interrupted at its next check and the
+// best solution so far is written. Exit status 0 when HiGHS ran (whatever it
+// found), 1 when it could not.
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -13,10 +16,12 @@ import { fileURLToPath } from "node:url";
 const args = process.argv.slice(2);
 const positional = [];
 let timeLimit = null;
+let stopFile = null;
 let modulesDir = join(dirname(fileURLToPath(import.meta.url)), "node_modules");
 for (let k = 0; k < args.length; ++k) {
     if (args[k] === "--time-limit") timeLimit = Number(args[++k]);
     else if (args[k] === "--modules") modulesDir = args[++k];
+    else if (args[k] === "--stop-file") stopFile = args[++k];
     else positional.push(args[k]);
 }
 if (positional.length !== 2 || (timeLimit !== null && !(timeLimit > 0))) {
@@ -42,7 +47,21 @@ try {
         const options = { log_to_console: false };
         if (timeLimit !== null) options.time_limit = timeLimit;
         model.options.set(options);
-        model.run({ 0: (event) => void process.stderr.write(event.message) });
+        // The interrupt checks come often; look for the stop file a few times a second.
+        let lastLook = 0;
+        const stopWhenAsked = (event) => {
+            if (!stopFile) return;
+            const now = Date.now();
+            if (now - lastLook < 200) return;
+            lastLook = now;
+            if (existsSync(stopFile)) event.interrupt();
+        };
+        model.run({
+            0: (event) => void process.stderr.write(event.message),
+            1: stopWhenAsked,
+            2: stopWhenAsked,
+            6: stopWhenAsked,
+        });
         writeFileSync(solutionPath, model.exportSolution(false));
     } finally {
         model.dispose();

@@ -114,11 +114,16 @@ int runSolve(const SolveValues& values) {
     request.modelPath = modelPath;
     request.solutionPath = scratch.file("solution.txt");
     if (values.timeLimitOption && values.timeLimitOption->count() > 0) request.timeLimit = values.timeLimit;
+    request.cancel = cancelFlag();
     SolverResult result;
     try {
         result = runSolver(request, portableModelColumns(input));
     } catch (const SolverError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
+        if (*cancelFlag()) {
+            std::fprintf(stderr, "gridlp: interrupted by %s\n", interruptingSignalName());
+            return interruptedExitStatus();
+        }
         return kExitSolverFailure;
     } catch (const SolutionError& error) {
         std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
@@ -127,9 +132,11 @@ int runSolve(const SolveValues& values) {
     if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
 
     const SolverSolution& solution = result.solution;
+    const bool interrupted = *cancelFlag() != 0;
+    if (interrupted) std::fprintf(stderr, "gridlp: interrupted by %s; the solver was stopped\n", interruptingSignalName());
     if (!solution.hasLayout()) {
         std::printf("no layout found\n%s\n", statusLine(solution, result.solverName).c_str());
-        return kExitNoLayout;
+        return interrupted ? interruptedExitStatus() : kExitNoLayout;
     }
     Layout layout;
     try {
@@ -141,7 +148,7 @@ int runSolve(const SolveValues& values) {
     const double cost = layoutCost(layout, input);
     printLayout(stdout, layout, input, cost, solution, result.solverName);
     if (!writePictures(values.pictures, layout, input, cost)) return kExitOutputFailure;
-    return kExitSuccess;
+    return interrupted ? interruptedExitStatus() : kExitSuccess;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +72,13 @@ std::string highsModulesDirectory() {
 }
 
 // Runs argv with its standard output and error sent to ours as they come;
-// returns the exit status and the end of what it printed.
-int runPassingLog(const std::vector<std::string>& argv, std::string& logTail) {
+// returns the exit status and the end of what it printed. The solver runs in
+// a process group of its own, so that a Ctrl-C at the terminal reaches only
+// us and the solver gets exactly one SIGINT from us.
+// A stop file is how the HiGHS script is stopped: WebAssembly blocks Node's
+// event loop, so the script looks for the file at HiGHS's interrupt checks.
+int runPassingLog(const std::vector<std::string>& argv, std::string& logTail, const volatile int* cancel,
+                  const std::string& stopFile) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw SolverError(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
@@ -83,18 +89,37 @@ int runPassingLog(const std::vector<std::string>& argv, std::string& logTail) {
     std::vector<char*> pointers;
     for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
     pointers.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);
         throw SolverError("cannot run " + argv[0] + ": " + std::strerror(spawned));
     }
+    bool forwarded = false;
+    auto forwardCancel = [&] {
+        if (forwarded || !cancel || !*cancel) return;
+        if (stopFile.empty()) {
+            ::kill(child, SIGINT);
+        } else {
+            const int fd = ::open(stopFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        }
+        forwarded = true;
+    };
     char buffer[8192];
     for (;;) {
         const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            forwardCancel();
+            continue;
+        }
         if (got <= 0) break;
         std::size_t done = 0;
         while (done < static_cast<std::size_t>(got)) {
@@ -110,6 +135,7 @@ int runPassingLog(const std::vector<std::string>& argv, std::string& logTail) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) throw SolverError(std::string("lost the solver process: ") + std::strerror(errno));
+        forwardCancel();
     }
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
@@ -189,6 +215,7 @@ std::string highsScriptPath() { return executableDirectory() + "/highs_solve.mjs
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
     SolverResult result;
     std::vector<std::string> argv;
+    std::string stopFile;
     SolutionFormat format = SolutionFormat::Highs;
     switch (request.solver) {
     case Solver::Highs:
@@ -202,7 +229,9 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
             const std::string script = highsScriptPath();
             if (!exists(script)) throw SolverError("the HiGHS script " + script + " is missing beside the tool");
             result.solverName = "HiGHS (WebAssembly)";
-            argv = {*node, script, request.modelPath, request.solutionPath, "--modules", highsModulesDirectory()};
+            stopFile = request.solutionPath + ".stop";
+            argv = {*node,        script,     request.modelPath,       request.solutionPath, "--modules",
+                    highsModulesDirectory(), "--stop-file", stopFile};
             if (request.timeLimit) argv.insert(argv.end(), {"--time-limit", secondsText(*request.timeLimit)});
         }
         format = SolutionFormat::Highs;
@@ -231,7 +260,8 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
     }
 
     std::string log;
-    const int status = runPassingLog(argv, log);
+    const int status = runPassingLog(argv, log, request.cancel, stopFile);
+    if (!stopFile.empty()) ::unlink(stopFile.c_str());
     if (!exists(request.solutionPath))
         throw SolverError(result.solverName + " ended with status " + std::to_string(status) +
                           " and wrote no solution (its log is above)");

@@ -24,6 +24,9 @@ struct SolverRequest {
     std::string modelPath;
     std::string solutionPath;         // where the solver writes its file
     std::optional<double> timeLimit;  // seconds
+    // When it becomes nonzero (SIGINT, SIGTERM), the solver is sent one
+    // SIGINT, so that it stops and writes what it has.
+    const volatile int* cancel = nullptr;
 };
 
 struct SolverResult {
