@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "entry/optional_steps.h"
 
@@ -51,6 +52,27 @@ void writeFiveCycleRow(LineWriter& out, int i, int j, int k, int p, int q) {
 
 void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
     const int n = graph.nodeCount;
+    if (n < 5) return;
+    // heavyAbove[p]: the nodes q > p, ascending, whose entry in row q,
+    // column p is heavy. Walking them and keeping those next to k gives the
+    // q of N(k) that close the cycle in N(k)'s ascending order, without
+    // walking all of N(k) for every p: a dense graph of light edges costs
+    // next to nothing.
+    std::vector<std::vector<int>> heavyAbove(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; ++p)
+        for (int q = p + 1; q < n; ++q)
+            if (graph.weight(q, p) > kHeavyWeight) heavyAbove[static_cast<std::size_t>(p)].push_back(q);
+    // Nodes j with a neighbour p that has a heavy partner: only they can sit
+    // on such a cycle in j's place.
+    std::vector<char> nearHeavy(static_cast<std::size_t>(n), 0);
+    for (int j = 0; j < n; ++j)
+        for (int p : graph.neighbours[static_cast<std::size_t>(j)])
+            if (!heavyAbove[static_cast<std::size_t>(p)].empty()) nearHeavy[static_cast<std::size_t>(j)] = 1;
+    std::vector<bool> adjacent(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), false);
+    for (int v = 0; v < n; ++v)
+        for (int w : graph.neighbours[static_cast<std::size_t>(v)])
+            adjacent[static_cast<std::size_t>(v) * static_cast<std::size_t>(n) + static_cast<std::size_t>(w)] = true;
+
     // One record per node set written. The store holds n * n sets; once it is
     // full the family ends, which keeps the rows proportional to n squared on
     // any graph.
@@ -63,15 +85,15 @@ void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
         if (graph.degree[static_cast<std::size_t>(i)] < 2) continue;
         for (auto jAt = around.begin(); jAt != around.end(); ++jAt) {
             const int j = *jAt;
-            if (j < i) continue;
+            if (j < i || !nearHeavy[static_cast<std::size_t>(j)]) continue;
             for (auto kAt = std::next(jAt); kAt != around.end(); ++kAt) {
                 const int k = *kAt;
                 if (k < i) continue;
+                const std::size_t kRow = static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
                 for (int p : graph.neighbours[static_cast<std::size_t>(j)]) {
                     if (p == i || p == k) continue;
-                    for (int q : graph.neighbours[static_cast<std::size_t>(k)]) {
-                        if (q == i || q == j || p >= q) continue;
-                        if (!(graph.weight(q, p) > kHeavyWeight)) continue;
+                    for (int q : heavyAbove[static_cast<std::size_t>(p)]) {
+                        if (q == i || q == j || !adjacent[kRow + static_cast<std::size_t>(q)]) continue;
                         NodeSet nodes = {i, j, k, p, q};
                         std::sort(nodes.begin(), nodes.end());
                         if (!written.insert(nodes).second) continue;

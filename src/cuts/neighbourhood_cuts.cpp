@@ -30,6 +30,7 @@ constexpr int kFurtherOfA = kHeader[0] - 1;
 constexpr int kFurtherOfB = kHeader[1] - 1;
 constexpr int kFurtherOfC = kHeader[2] - 1;
 constexpr int kFurtherOfD = kHeader[3] - 1;
+constexpr int kFurther[4] = {kFurtherOfA, kFurtherOfB, kFurtherOfC, kFurtherOfD};
 // a's further nodes are every 3-subset of its fresh neighbours; a needs at
 // least four of them.
 constexpr int kFreshNeededByA = 4;
@@ -64,11 +65,46 @@ struct TreeCollection {
 
     bool full() const { return records.size() >= capacity; }
 
+    // Scratch marks of maySupply: stamp[x] == stampNow for x in the row
+    // being tested.
+    std::vector<unsigned> stamp;
+    unsigned stampNow = 0;
+
     // v is a neighbour of every branch node and never fresh, so a branch node
     // x can supply `needed` nodes only if deg(x) - 1 >= needed. Choices that
     // fail this would be dropped at their stage anyway.
     bool canSupply(int node, int needed) const {
         return graph.degree[static_cast<std::size_t>(node)] - 1 >= needed;
+    }
+
+    // Whether branch[level] (1: b, 2: c, 3: d) can still find its further
+    // nodes after the earlier branch nodes took theirs, whatever they took.
+    // An earlier node p takes size(p) nodes from its row, none of them v or
+    // a branch node, so at least size(p) minus its row's other nodes outside
+    // the tested row land in that row and are no longer fresh. A choice that
+    // fails this bound fails its stage for every subset of a, so skipping it
+    // changes no record; on graphs whose branch nodes share their neighbours
+    // it saves most of the ordered choices.
+    bool maySupply(int v, const int* branch, int level) {
+        const int node = branch[level];
+        const auto& row = positions[static_cast<std::size_t>(node)];
+        if (++stampNow == 0) std::fill(stamp.begin(), stamp.end(), 0u), stampNow = 1;
+        for (int x : row) stamp[static_cast<std::size_t>(x)] = stampNow;
+        const auto isRoot = [&](int x) {
+            if (x == v) return true;
+            for (int g = 0; g <= level; ++g)
+                if (branch[g] == x) return true;
+            return false;
+        };
+        int freshBound = 0;
+        for (int x : row) freshBound += isRoot(x) ? 0 : 1;
+        for (int g = 0; g < level; ++g) {
+            int outside = 0;
+            for (int x : positions[static_cast<std::size_t>(branch[g])])
+                if (stamp[static_cast<std::size_t>(x)] != stampNow && !isRoot(x)) ++outside;
+            freshBound -= std::max(0, kFurther[g] - outside);
+        }
+        return freshBound >= kFurther[level];
     }
 };
 
@@ -121,18 +157,23 @@ void collectTrees(TreeCollection& collection, int cutMode) {
         if (degree < kLeastCentreDegree) continue;
         if (cutMode == 0 && degree > kMostCentreDegreeByDefault) continue;
         const auto& around = positions[static_cast<std::size_t>(v)];
+        int branch[kBranches];
         for (int pa = 0; pa < degree; ++pa) {
-            const int a = around[static_cast<std::size_t>(pa)];
+            const int a = branch[0] = around[static_cast<std::size_t>(pa)];
             if (!collection.canSupply(a, kFreshNeededByA)) continue;
             for (int pb = 0; pb < degree; ++pb) {
-                const int b = around[static_cast<std::size_t>(pb)];
-                if (pb == pa || !collection.canSupply(b, kFurtherOfB)) continue;
+                const int b = branch[1] = around[static_cast<std::size_t>(pb)];
+                if (pb == pa || !collection.canSupply(b, kFurtherOfB) || !collection.maySupply(v, branch, 1)) continue;
                 for (int pc = 0; pc < degree; ++pc) {
-                    const int c = around[static_cast<std::size_t>(pc)];
-                    if (pc == pa || pc == pb || !collection.canSupply(c, kFurtherOfC)) continue;
+                    const int c = branch[2] = around[static_cast<std::size_t>(pc)];
+                    if (pc == pa || pc == pb || !collection.canSupply(c, kFurtherOfC) ||
+                        !collection.maySupply(v, branch, 2))
+                        continue;
                     for (int pd = 0; pd < degree; ++pd) {
-                        const int d = around[static_cast<std::size_t>(pd)];
-                        if (pd == pa || pd == pb || pd == pc || !collection.canSupply(d, kFurtherOfD)) continue;
+                        const int d = branch[3] = around[static_cast<std::size_t>(pd)];
+                        if (pd == pa || pd == pb || pd == pc || !collection.canSupply(d, kFurtherOfD) ||
+                            !collection.maySupply(v, branch, 3))
+                            continue;
                         candidate.assign({v, a, b, c, d});
                         fresh.clear();
                         for (int node : positions[static_cast<std::size_t>(a)])
@@ -213,8 +254,9 @@ void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, const RunOption
     const int n = graph.nodeCount;
     if (n <= 0) return;
 
-    TreeCollection collection{graph, {}, {}, static_cast<std::size_t>(n) * kStoreRecordsPerNode};
+    TreeCollection collection{graph, {}, {}, static_cast<std::size_t>(n) * kStoreRecordsPerNode, {}, 0};
     collection.positions.resize(static_cast<std::size_t>(n));
+    collection.stamp.assign(static_cast<std::size_t>(n), 0u);
     for (int x = 0; x < n; ++x) {
         const auto& around = graph.neighbours[static_cast<std::size_t>(x)];
         collection.positions[static_cast<std::size_t>(x)].assign(around.begin(), around.end());

@@ -223,14 +223,36 @@ TEST(NeighbourhoodCuts, StoreKeepsTheFirstTenPerNode) {
 }
 
 // cutMode 2 drops the degree bound on centres: both cycle families must
-// still finish quickly on a dense graph and on a large sparse one.
+// still finish quickly on a dense graph and on large sparse ones, including
+// shapes where almost no candidate completes: centres whose neighbours all
+// share the same five neighbours, and a dense graph whose edges are all too
+// light to close a five-cycle.
 TEST(NeighbourhoodCuts, CycleFamiliesStayCheapWithoutTheDegreeBound) {
+    std::mt19937 random(424242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto randomGraph = [&](int n, double density) {
+        Matrix matrix(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (unit(random) < density) matrix.edge(i, j, 1.0);
+        return matrix;
+    };
+    Matrix sharedFive(200);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 5; j < 200; ++j) sharedFive.edge(i, j, 1.0);
+    Matrix lightComplete(200);
+    for (int i = 0; i < 200; ++i)
+        for (int j = i + 1; j < 200; ++j) lightComplete.edge(i, j, 0.8);
     struct Case {
         const char* name;
-        int n;
-        double density;
+        Matrix matrix;
     };
-    const Case cases[] = {{"dense, n = 40", 40, 0.5}, {"sparse, n = 200", 200, 0.03}};
+    const Case cases[] = {
+        {"dense random, n = 40", randomGraph(40, 0.5)},
+        {"sparse random, n = 200", randomGraph(200, 0.03)},
+        {"5 x 195 complete bipartite, n = 200", sharedFive},
+        {"complete with light edges, n = 200", lightComplete},
+    };
     const RunOptions allFamilies = modeOptions(2);
     struct Family {
         const char* name;
@@ -244,20 +266,13 @@ TEST(NeighbourhoodCuts, CycleFamiliesStayCheapWithoutTheDegreeBound) {
          [&](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeNeighbourhoodCuts(out, graph, allFamilies); },
          [](std::size_t n) { return 10 * n; }},
     };
-    std::mt19937 random(424242);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (const auto& c : cases) {
-        Matrix matrix(c.n);
-        for (int i = 0; i < c.n; ++i)
-            for (int j = i + 1; j < c.n; ++j)
-                if (unit(random) < c.density) matrix.edge(i, j, 1.0);
         for (const auto& family : families) {
             const auto start = std::chrono::steady_clock::now();
-            const auto rows = gridlp::testing::stepLines(matrix, family.step);
+            const auto rows = gridlp::testing::stepLines(c.matrix, family.step);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("[ cost     ] %s, %s: %zu rows in %.3f s\n", c.name, family.name, rows.size(), seconds);
-            const std::size_t n = static_cast<std::size_t>(c.n);
-            EXPECT_GT(rows.size(), 0u) << c.name << ", " << family.name;
+            const std::size_t n = static_cast<std::size_t>(c.matrix.n);
             EXPECT_LE(rows.size(), family.storeCapacity(n)) << c.name << ", " << family.name;
             EXPECT_LT(seconds, 10.0) << c.name << ", " << family.name;
         }
