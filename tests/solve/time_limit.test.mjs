@@ -3,9 +3,11 @@
 // with either a feasible layout (its printed grid costing what the cost line
 // says, a best bound below that cost and a positive gap) or "no layout
 // found" and exit status 3. The solver's log goes to standard error only.
+// A SIGINT to gridlp stops HiGHS and CBC the same way (GLPK's glpsol dies on
+// it and has nothing to show): exit status 130 and the best layout so far.
 //
 // Usage: node time_limit.test.mjs PATH/TO/gridlp
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -66,6 +68,27 @@ try {
         if (!(gap > 0)) fail(`gap ${gap}`);
         if (extra !== 0) fail(`${extra} lines beyond the grid, cost, status, bound and gap on standard output`);
         console.log(`${solver}: cost ${cost}, best bound ${bound}, gap ${gap}% after ${seconds.toFixed(1)} s`);
+    }
+    for (const solver of solvers.filter((s) => s !== "glpk")) {
+        const run = await new Promise((resolve) => {
+            const child = spawn(gridlp, ["solve", graphPath, "--solver", solver], { stdio: ["ignore", "pipe", "pipe"] });
+            let stdout = "";
+            child.stdout.on("data", (chunk) => (stdout += chunk));
+            child.stderr.on("data", () => {});
+            const timer = setTimeout(() => child.kill("SIGINT"), 3000);
+            const guard = setTimeout(() => child.kill("SIGKILL"), 120000);
+            child.on("close", (status) => {
+                clearTimeout(timer);
+                clearTimeout(guard);
+                resolve({ status, stdout });
+            });
+        });
+        const lines = run.stdout.split("\n");
+        const cost = parseFloat((lines.find((l) => l.startsWith("cost: ")) ?? "").slice(6));
+        const status = lines.find((l) => l.startsWith("status: ")) ?? "";
+        if (run.status !== 130 || !(cost > 0) || !status.startsWith("status: feasible"))
+            failures.push(`${solver} after SIGINT: exit ${run.status}\n${run.stdout}`);
+        else console.log(`${solver}: stopped by SIGINT with a layout of cost ${cost}`);
     }
 } finally {
     rmSync(work, { recursive: true, force: true });
