@@ -18,14 +18,16 @@ InputSource readInputText(const std::string& pathOrDash) {
     if (fd < 0) throw InputError(source.name + ": cannot read: " + std::strerror(errno));
     char buffer[1 << 16];
     for (;;) {
+        // A signal between two reads, or together with the end of the
+        // input, leaves no EINTR behind: look at the flag.
+        if (*cancelFlag()) {
+            if (!standardInput) ::close(fd);
+            throw InputInterrupted(source.name + ": reading interrupted");
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
+        if (got == 0 && !*cancelFlag()) break;
         if (got < 0) {
-            if (errno == EINTR) {
-                if (!*cancelFlag()) continue;
-                if (!standardInput) ::close(fd);
-                throw InputInterrupted(source.name + ": reading interrupted");
-            }
+            if (errno == EINTR) continue;
             const int error = errno;
             if (!standardInput) ::close(fd);
             throw InputError(source.name + ": cannot read: " + std::strerror(error));

@@ -464,8 +464,9 @@ class Interruption(ToolTest):
                                        stderr=subprocess.PIPE)
             time.sleep(0.5 * (attempt + 1))
             process.send_signal(signal.SIGINT)
-            _, stderr = process.communicate(timeout=60)
+            process.wait(timeout=60)  # standard input still open
             process.stdin.close()
+            stderr = process.stderr.read()
             if process.returncode != -signal.SIGINT:  # not killed before its handler was in place
                 break
         self.assertEqual(process.returncode, 130, stderr)
