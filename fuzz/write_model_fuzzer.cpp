@@ -1,7 +1,8 @@
 // Writer fuzz target: a small random matrix and random options go through
 // both entry points; the three files (classic entry, error-returning API to
 // a path and to a descriptor) must be byte-identical, the run's figures must
-// match the matrix, and the model must pass the structural checks.
+// match the matrix, and the model must pass the structural checks. The
+// portable dialect of the same run must state the same rows.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "portable_check.h"
 #include "gridlp/gridlp.h"
 #include "support/model_invariants.h"
 
@@ -128,5 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (classic != fromPath) fail("buildLPFiles and gridlp_write_model wrote different bytes");
     if (auto violation = gridlp::testing::modelViolation(classic, c.n, c.options.fillGrid != 0))
         fail("model violates an invariant: " + *violation);
+
+    // The portable dialect says the same, or refuses with a reason.
+    gridlp_options portable = c.options;
+    portable.dialect = GRIDLP_DIALECT_PORTABLE;
+    const int portableFd = ::memfd_create("gridlp-fuzz-portable", MFD_CLOEXEC);
+    const int status = gridlp_write_model_fd(c.weights.data(), c.rowStride, c.n, &portable, portableFd, &report);
+    const std::string portableText = gridlp::fuzzing::readDescriptor(portableFd);
+    ::close(portableFd);
+    if (status == GRIDLP_ERROR_ARGUMENT && report.message[0] != '\0') return 0;
+    if (status != GRIDLP_OK) fail(std::string("the portable dialect failed: ") + report.message);
+    if (auto mismatch = gridlp::fuzzing::portableMismatch(classic, portableText))
+        fail("the portable dialect differs: " + *mismatch);
     return 0;
 }
