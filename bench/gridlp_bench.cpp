@@ -123,9 +123,15 @@ int memoryCommand(const char* self, const gb::BenchCase& benchCase, const std::s
     ::unlink(path.c_str());
     const long long peak = static_cast<long long>(usage.ru_maxrss) * 1024;  // KiB on Linux
     const long long storage = modelStorageBytes(benchCase);
+    // The child's own CPU time, split: user is the writer's formatting, system
+    // is the kernel taking the lines.
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     std::printf("{\"case\": \"%s\", \"bytes\": %zu, \"peak_rss\": %lld, \"storage\": %lld, "
-                "\"limit\": %lld}\n",
-                benchCase.text.c_str(), bytes, peak, storage, storage + (32LL << 20));
+                "\"limit\": %lld, \"user_s\": %.3f, \"system_s\": %.3f}\n",
+                benchCase.text.c_str(), bytes, peak, storage, storage + (32LL << 20), seconds(usage.ru_utime),
+                seconds(usage.ru_stime));
     return 0;
 }
 
