@@ -58,7 +58,7 @@ int runWrite(const WriteValues& values) {
         return interruptedExitStatus();
     }
     if (status != GRIDLP_OK) {
-        std::fprintf(stderr, "gridlp: %s\n", report.message);
+        std::fprintf(stderr, "gridlp: %s%s\n", values.output == "-" ? "standard output: " : "", report.message);
         return kExitOutputFailure;
     }
     if (values.stats) printRunStats(stderr, report, outputName(values.output), values.names ? &input : nullptr);
