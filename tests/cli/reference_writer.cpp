@@ -1,16 +1,20 @@
 // Writes a model through the classic entry point, for comparison with the
-// tool's output.
-// Usage: gridlp_cli_reference OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD
+// tool's output; with a trailing "portable", through the error-returning API
+// in the portable dialect (which the classic entry point does not write).
+// Usage: gridlp_cli_reference OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD [portable]
 // MATRIX.txt holds n, then the n x n weights row-major, separated by blanks.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gridlp/gridlp.h"
 
 int main(int argc, char** argv) {
-    if (argc != 11) {
-        std::fprintf(stderr, "usage: %s OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD\n", argv[0]);
+    const bool portable = argc == 12 && std::strcmp(argv[11], "portable") == 0;
+    if (argc != 11 && !portable) {
+        std::fprintf(stderr, "usage: %s OUT.lp MATRIX.txt CUTMODE TRI CLIQUE SYM STAR FIVE FILL HOOD [portable]\n",
+                     argv[0]);
         return 2;
     }
     std::FILE* in = std::fopen(argv[2], "r");
@@ -30,6 +34,14 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k) values[k] = std::atoi(argv[3 + k]);
     int stride = n;
     char* path = argv[1];
+    if (portable) {
+        const gridlp_options options{values[0], values[1], values[2], values[3], values[4], values[5],
+                                     values[7], values[6], GRIDLP_DIALECT_PORTABLE, nullptr};
+        gridlp_report report;
+        if (gridlp_write_model(weights.data(), stride, n, &options, path, &report) == GRIDLP_OK) return 0;
+        std::fprintf(stderr, "%s\n", report.message);
+        return 1;
+    }
     buildLPFiles(weights.data(), nullptr, &stride, &n, nullptr, &values[0], &values[1], &values[2], &values[3],
                  &values[4], &values[5], &values[6], &values[7], &path);
     return 0;

@@ -137,13 +137,13 @@ class ToolTest(unittest.TestCase):
         return subprocess.run([TOOL] + list(args), input=stdin, capture_output=True, timeout=300,
                               preexec_fn=preexec)
 
-    def reference(self, graph_or_matrix, args):
+    def reference(self, graph_or_matrix, args, portable=False):
         matrix = graph_or_matrix.matrix() if isinstance(graph_or_matrix, Graph) else graph_or_matrix
         n = int(round(len(matrix) ** 0.5))
         matrix_file = self.write("reference-matrix.txt", "%d\n%s\n" % (n, " ".join(repr(float(w)) for w in matrix)))
         out = self.path("reference.lp")
-        done = subprocess.run([REFERENCE, out, matrix_file] + [str(a) for a in args], capture_output=True,
-                              timeout=300)
+        done = subprocess.run([REFERENCE, out, matrix_file] + [str(a) for a in args] + (["portable"] if portable else []),
+                              capture_output=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         return self.read(out)
 
@@ -192,6 +192,17 @@ class OptionMapping(ToolTest):
             for graph, path in graphs:
                 with self.subTest(options=options, nodes=len(graph.names)):
                     self.assertEqual(self.written("write", path, *options), self.reference(graph, args))
+
+    def test_the_portable_dialect_is_passed_on(self):
+        path = self.write("sample.edges", edge_list(SAMPLE))
+        for options, args in ((["--dialect", "portable"], arguments(0)),
+                              (["--dialect", "portable", "--cuts", "all", "--fill-grid"], arguments(2, fill=1)),
+                              (["--dialect", "exact", "--stars"], arguments(1, star=1))):
+            with self.subTest(options=options):
+                portable = "portable" in options
+                expected = self.reference(SAMPLE, args, portable=portable)
+                self.assertEqual(self.written("write", path, *options), expected)
+                self.assertEqual(expected == self.reference(SAMPLE, args), not portable)
 
     def test_the_mapped_arguments_give_different_files(self):
         # Guards the table above: had two mappings the same files on both
