@@ -174,7 +174,10 @@ void addSolveCommand(CLI::App& app) {
                       "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
         ->default_str("weight");
     addModelOptions(solve, values->model);
-    values->dialectOption = solve->get_option("--dialect");
+    CLI::Option* dialect = solve->get_option("--dialect");
+    dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");
+    dialect->default_str("");
+    values->dialectOption = dialect;
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 
