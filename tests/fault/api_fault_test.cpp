@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -23,7 +23,6 @@
 
 #include "child_process.h"
 #include "gridlp/gridlp.h"
-
 
 namespace {
 

@@ -103,6 +103,7 @@ TEST(CommandLineFaults, BadDestinationsExitWithOneAndTheReason) {
         writeFile(scratch / "graph.edges", kEdgeList);
         ::chmod((scratch / "graph.edges").c_str(), 0644);
         c.setup(scratch);
+        const auto before = scratch.entries();
         const std::string output = scratch / c.relativeOutput;
         const ChildOutcome outcome =
             gridlp({"write", scratch / "graph.edges", "-o", output}, {.beforeExec = c.beforeExec});
@@ -111,6 +112,7 @@ TEST(CommandLineFaults, BadDestinationsExitWithOneAndTheReason) {
         EXPECT_NE(outcome.output.find(reason(c.systemError)), std::string::npos) << outcome.output;
         EXPECT_NE(outcome.output.find(output), std::string::npos) << outcome.output;
         EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+        EXPECT_EQ(scratch.entries(), before);
         if (c.systemError == EACCES) {
             EXPECT_EQ(readFile(output), kEarlier);
             EXPECT_EQ(directoryEntries(scratch / "locked"), std::vector<std::string>{"out.lp"});
