@@ -191,7 +191,7 @@ TEST(NeighbourhoodCuts, GateNeedsFewerCliqueRowsThanNodes) {
     const auto sixClique = std::count_if(cliqueRows.begin(), cliqueRows.end(), [](const std::string& row) {
         return row.size() >= 5 && row.compare(row.size() - 5, 5, ">= 25") == 0;
     });
-    if (sixClique == 0) GTEST_SKIP() << "the clique family writes no rows yet";
+    ASSERT_EQ(sixClique, 1) << "the fixture relies on the clique family's rows";
 
     struct Case {
         const char* name;
