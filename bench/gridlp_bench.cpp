@@ -29,16 +29,17 @@ namespace {
 // Large enough that the copy costs a few system calls per hundred megabytes.
 constexpr std::size_t kPlainChunk = std::size_t{1} << 22;
 
-void writeModel(const gb::BenchCase& benchCase, const std::string& path) {
+// The case is taken by non-const reference only because buildLPFiles takes
+// plain pointers; it reads the matrix and never writes it.
+void writeModel(gb::BenchCase& benchCase, const std::string& path) {
     int n = benchCase.nodeCount;
     int stride = n;
     int cutMode = benchCase.cutMode;
     int off = 0;
     int fill = benchCase.fillGrid ? 1 : 0;
-    std::vector<double> weights = benchCase.weights;
     std::string pathCopy = path;
     char* fileName = pathCopy.data();
-    buildLPFiles(weights.data(), nullptr, &stride, &n, nullptr, &cutMode, &off, &off, &off, &off, &off,
+    buildLPFiles(benchCase.weights.data(), nullptr, &stride, &n, nullptr, &cutMode, &off, &off, &off, &off, &off,
                  &fill, &off, &fileName);
 }
 
@@ -58,7 +59,7 @@ int fail(const std::string& message) {
     return 2;
 }
 
-int limitCommand(const gb::BenchCase& benchCase, const std::string& dir, int reps) {
+int limitCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
     const std::string modelPath = dir + "/limit-model.lp";
     const std::string copyPath = dir + "/limit-copy.lp";
     writeModel(benchCase, modelPath);

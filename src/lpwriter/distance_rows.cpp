@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lpwriter/model_steps.h"
