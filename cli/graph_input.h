@@ -18,7 +18,20 @@ struct GraphInput {
 // The tool prints it and exits with status 2.
 class InputError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Text quoted from the input may hold line breaks (a DOT string, a
+    // GraphML element); they are shown as \n so that the message stays one line.
+    explicit InputError(const std::string& message) : std::runtime_error(oneLine(message)) {}
+
+private:
+    static std::string oneLine(const std::string& text) {
+        std::string line;
+        for (const char ch : text) {
+            if (ch == '\n') line += "\\n";
+            else if (ch == '\r') line += "\\r";
+            else line += ch;
+        }
+        return line;
+    }
 };
 
 // Reading stopped by SIGINT or SIGTERM (see signals.h). An InputError, so
