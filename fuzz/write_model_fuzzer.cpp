@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "portable_check.h"
 #include "gridlp/gridlp.h"
 #include "support/model_invariants.h"
+#include "support/portable_equivalence.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(portableFd);
     if (status == GRIDLP_ERROR_ARGUMENT && report.message[0] != '\0') return 0;
     if (status != GRIDLP_OK) fail(std::string("the portable dialect failed: ") + report.message);
-    if (auto mismatch = gridlp::fuzzing::portableMismatch(classic, portableText))
+    if (auto mismatch = gridlp::testing::portableMismatch(classic, portableText))
         fail("the portable dialect differs: " + *mismatch);
     return 0;
 }

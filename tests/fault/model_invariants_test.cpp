@@ -1,12 +1,17 @@
-// The structural checker the writer fuzz target relies on must reject each
-// kind of damage it is there to find, and accept the real models.
+// The checkers the writer fuzz target relies on (the structure of a model,
+// and the portable dialect against the exact text) must reject each kind of
+// damage they are there to find, and accept the real models.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include "gridlp/gridlp.h"
 #include "support/model_invariants.h"
 #include "support/model_text.h"
+#include "support/portable_equivalence.h"
 
 namespace {
 
@@ -89,6 +94,68 @@ TEST(ModelInvariants, RejectEachKindOfDamage) {
         const auto violation = modelViolation(text, m.n, c.checkAsFilled);
         ASSERT_TRUE(violation);
         EXPECT_NE(violation->find(c.fragment), std::string::npos) << *violation;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The same run in the portable dialect, through the error-returning API.
+std::string portableText(const Matrix& m, bool fill) {
+    gridlp_options options;
+    gridlp_default_options(&options);
+    options.cutMode = 2;
+    options.fillGrid = fill;
+    options.dialect = GRIDLP_DIALECT_PORTABLE;
+    const int fd = ::memfd_create("gridlp-portable", MFD_CLOEXEC);
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model_fd(m.values.data(), m.n, m.n, &options, fd, &report), GRIDLP_OK) << report.message;
+    std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    return text;
+}
+
+TEST(PortableEquivalence, HoldsForTheRealDialectAndFailsOnEachKindOfDamage) {
+    const Matrix m = sampleGraph();
+    const std::string exact = modelText(m, modeOptions(2, true));
+    const std::string portable = portableText(m, true);
+    ASSERT_FALSE(gridlp::testing::portableMismatch(exact, portable));
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"a right-hand side changed", [](std::string& t) { replaceFirst(t, " = 1\n", " = 2\n"); }, "right-hand side"},
+        {"a relation changed", [](std::string& t) { replaceFirst(t, " >= 0\n", " <= 0\n"); }, "relation"},
+        {"a coefficient changed", [](std::string& t) { replaceFirst(t, " + 2 x_0_", " + 3 x_0_"); }, "has"},
+        {"an objective weight changed", [](std::string& t) { replaceFirst(t, "+ 2.5 d_1_2", "+ 2.4 d_1_2"); },
+         "objective"},
+        {"a row left out",
+         [](std::string& t) {
+             const std::size_t start = t.find("Subject To\n") + 11;
+             t.erase(start, t.find('\n', start) + 1 - start);
+         },
+         "row 1"},
+        {"two rows on one overlong line",
+         [](std::string& t) {
+             const std::size_t start = t.find("Subject To\n") + 11;
+             t[t.find('\n', start)] = ' ';
+         },
+         "characters"},
+        {"a binary left out of the closing sections", [](std::string& t) { replaceFirst(t, "\nx_4_3_3\n", "\n"); },
+         "closing sections"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = portable;
+        c.damage(text);
+        const auto mismatch = gridlp::testing::portableMismatch(exact, text);
+        ASSERT_TRUE(mismatch);
+        EXPECT_NE(mismatch->find(c.fragment), std::string::npos) << *mismatch;
     }
 }
 

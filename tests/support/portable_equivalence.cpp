@@ -1,12 +1,14 @@
-#include "portable_check.h"
+#include "support/portable_equivalence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <vector>
 
 #include "support/lp_rows.h"
 
-namespace gridlp::fuzzing {
+namespace gridlp::testing {
 
 namespace {
 
@@ -36,7 +38,7 @@ std::optional<std::string> compare(const Coefficients& exact, const Coefficients
     return std::nullopt;
 }
 
-bool alwaysHolds(const testing::LpRow& row) {
+bool alwaysHolds(const LpRow& row) {
     if (row.relation == "<=") return 0.0 <= row.rhs;
     if (row.relation == ">=") return 0.0 >= row.rhs;
     return row.rhs == 0.0;
@@ -48,7 +50,7 @@ bool hasRelation(std::string_view line) { return line.find_first_of("<>=") != st
 
 std::optional<std::string> portableMismatch(std::string_view exact, std::string_view portable) {
     std::string error;
-    const auto model = testing::splitModel(exact, &error);
+    const auto model = splitModel(exact, &error);
     if (!model) return "the exact text does not split: " + error;
     if (!portable.empty() && portable.back() != '\n') return "the portable text does not end with a line break";
 
@@ -68,14 +70,14 @@ std::optional<std::string> portableMismatch(std::string_view exact, std::string_
     std::string objective;
     while (k < lines.size() && lines[k] != "Subject To") objective.append(lines[k++]).push_back(' ');
     if (!take("Subject To")) return "the portable text has no Subject To";
-    const auto exactObjective = testing::parseTerms(model->objective, &error);
-    const auto portableObjective = testing::parseTerms(objective, &error);
+    const auto exactObjective = parseTerms(model->objective, &error);
+    const auto portableObjective = parseTerms(objective, &error);
     if (!exactObjective || !portableObjective) return "an objective does not parse: " + error;
     if (auto bad = compare(nonzero(*exactObjective), nonzero(*portableObjective), "the objective")) return bad;
 
     for (std::size_t r = 0; r < model->rows.size(); ++r) {
         const std::string where = "row " + std::to_string(r + 1);
-        const auto exactRow = testing::parseRow(model->rows[r], &error);
+        const auto exactRow = parseRow(model->rows[r], &error);
         if (!exactRow) return where + " of the exact text does not parse: " + error;
         const Coefficients expected = nonzero(exactRow->terms);
         if (expected.empty() && alwaysHolds(*exactRow)) continue;  // left out of the portable text
@@ -84,7 +86,7 @@ std::optional<std::string> portableMismatch(std::string_view exact, std::string_
             joined.append(lines[k]).push_back(' ');
             if (hasRelation(lines[k++])) break;
         }
-        const auto portableRow = testing::parseRow(joined, &error);
+        const auto portableRow = parseRow(joined, &error);
         if (!portableRow) return where + " of the portable text does not parse: " + error;
         if (auto bad = compare(expected, nonzero(portableRow->terms), where)) return bad;
         if (portableRow->relation != exactRow->relation || portableRow->rhs != exactRow->rhs)
@@ -104,4 +106,4 @@ std::optional<std::string> portableMismatch(std::string_view exact, std::string_
     return std::nullopt;
 }
 
-}  // namespace gridlp::fuzzing
+}  // namespace gridlp::testing

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace gridlp::fuzzing {
+namespace gridlp::testing {
 
 std::optional<std::string> portableMismatch(std::string_view exact, std::string_view portable);
 
-}  // namespace gridlp::fuzzing
+}  // namespace gridlp::testing
