@@ -15,6 +15,7 @@
 #include "entry/optional_steps.h"
 #include "entry/run_model.h"
 #include "gridlp/gridlp.h"
+#include "support/time_budget.h"
 #include "support/graph_tables.h"
 #include "support/step_output.h"
 
@@ -240,7 +241,7 @@ TEST(CliqueCuts, FourteenStrongNodesRunFast) {
     std::printf("[ timing ] K14 clique cuts: %d rows (size:rows%s) in %.1f ms\n", run.rowCount, perSize.c_str(),
                 milliseconds);
     EXPECT_TRUE(rowsPerSize(run.lines).count(9)) << "size 9 is reached";
-    EXPECT_LT(milliseconds, 500.0);
+    EXPECT_LT(milliseconds, 500.0 * gridlp::testing::timeBudgetScale());
 }
 
 // Least sum of pairwise distances of `count` distinct cells in a 5 x 5

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/optional_steps.h"
+#include "support/time_budget.h"
 #include "support/model_text.h"
 #include "support/step_output.h"
 
@@ -274,7 +275,7 @@ TEST(NeighbourhoodCuts, CycleFamiliesStayCheapWithoutTheDegreeBound) {
             std::printf("[ cost     ] %s, %s: %zu rows in %.3f s\n", c.name, family.name, rows.size(), seconds);
             const std::size_t n = static_cast<std::size_t>(c.matrix.n);
             EXPECT_LE(rows.size(), family.storeCapacity(n)) << c.name << ", " << family.name;
-            EXPECT_LT(seconds, 10.0) << c.name << ", " << family.name;
+            EXPECT_LT(seconds, 10.0 * gridlp::testing::timeBudgetScale()) << c.name << ", " << family.name;
         }
     }
 }
