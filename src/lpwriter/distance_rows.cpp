@@ -20,10 +20,10 @@ constexpr std::string_view kPassSigns[4][4] = {
 };
 
 // The text of one distance row, kept from one pair to the next. Within a
-// pass and for one i, the rows of j and j + 1 differ only in the digits of
-// j; while j keeps its number of digits the row is patched at the places j
-// stands instead of being formatted afresh, which turns the writer's work
-// per row from some 4 * side^2 numbers into a copy of the finished line.
+// pass, consecutive rows differ only in the digits of i and j; while both
+// keep their number of digits the row is patched at the places they stand
+// instead of being formatted afresh, which turns the writer's work per row
+// from some 4 * side^2 numbers into a copy of the finished line.
 class DistanceRow {
 public:
     explicit DistanceRow(int side) : side_(side) {
@@ -40,65 +40,73 @@ public:
 
     // The row of pass `signs` for the pair (i, j), without its line break.
     std::string_view text(const std::string_view (&signs)[4], int i, int j) {
-        char digits[kIntTextRoom];
-        const std::size_t length = static_cast<std::size_t>(decimalText(digits, j) - digits);
-        if (&signs != signs_ || i != i_ || length != jLength_) {
-            build(signs, i, j);
+        Digits nodeI(i);
+        Digits nodeJ(j);
+        if (&signs != signs_ || nodeI.length != iLength_ || nodeJ.length != jLength_) {
+            build(signs, nodeI, nodeJ);
         } else {
-            patchJ(digits, length);
+            if (i != i_) patch(iPlaces_, nodeI);
+            patch(jPlaces_, nodeJ);
         }
+        i_ = i;
         return text_;
     }
 
 private:
+    struct Digits {
+        explicit Digits(int value)
+            : length(static_cast<std::size_t>(decimalText(text, value) - text)) {}
+        char text[kIntTextRoom];
+        std::size_t length;
+        std::string_view view() const { return {text, length}; }
+    };
+
     // + d_i_j + r x_i_r_c - r x_j_r_c + c x_i_r_c - c x_j_r_c ... >= 0
-    void build(const std::string_view (&signs)[4], int i, int j) {
+    void build(const std::string_view (&signs)[4], const Digits& nodeI, const Digits& nodeJ) {
         signs_ = &signs;
-        i_ = i;
-        std::string nodeI;
-        appendDecimal(nodeI, i);
-        std::string nodeJ;
-        appendDecimal(nodeJ, j);
-        jLength_ = nodeJ.size();
+        iLength_ = nodeI.length;
+        jLength_ = nodeJ.length;
         text_.clear();
+        iPlaces_.clear();
         jPlaces_.clear();
-        const auto addJ = [&] {
-            jPlaces_.push_back(text_.size());
-            text_ += nodeJ;
+        const auto add = [&](std::vector<std::size_t>& places, const Digits& node) {
+            places.push_back(text_.size());
+            text_ += node.view();
         };
         text_ += "+ d_";
-        text_ += nodeI;
+        add(iPlaces_, nodeI);
         text_ += '_';
-        addJ();
+        add(jPlaces_, nodeJ);
         text_ += ' ';
         std::size_t cell = 0;
         for (int r = 0; r < side_; ++r) {
             for (int c = 0; c < side_; ++c, ++cell) {
                 const std::string& suffix = cellSuffix_[cell];
-                text_ += signs[0], appendDecimal(text_, r), text_ += "x_", text_ += nodeI, text_ += suffix;
-                text_ += signs[1], appendDecimal(text_, r), text_ += "x_", addJ(), text_ += suffix;
-                text_ += signs[2], appendDecimal(text_, c), text_ += "x_", text_ += nodeI, text_ += suffix;
-                text_ += signs[3], appendDecimal(text_, c), text_ += "x_", addJ(), text_ += suffix;
+                text_ += signs[0], appendDecimal(text_, r), text_ += "x_", add(iPlaces_, nodeI), text_ += suffix;
+                text_ += signs[1], appendDecimal(text_, r), text_ += "x_", add(jPlaces_, nodeJ), text_ += suffix;
+                text_ += signs[2], appendDecimal(text_, c), text_ += "x_", add(iPlaces_, nodeI), text_ += suffix;
+                text_ += signs[3], appendDecimal(text_, c), text_ += "x_", add(jPlaces_, nodeJ), text_ += suffix;
             }
         }
         text_ += ">= 0";
     }
 
-    void patchJ(const char* digits, std::size_t length) {
+    void patch(const std::vector<std::size_t>& places, const Digits& node) {
         char* row = text_.data();
+        const char* digits = node.text;
         // A copy of constant size compiles to a store or two.
-        switch (length) {
+        switch (node.length) {
         case 1:
-            for (std::size_t place : jPlaces_) row[place] = digits[0];
+            for (std::size_t place : places) row[place] = digits[0];
             break;
         case 2:
-            for (std::size_t place : jPlaces_) std::memcpy(row + place, digits, 2);
+            for (std::size_t place : places) std::memcpy(row + place, digits, 2);
             break;
         case 3:
-            for (std::size_t place : jPlaces_) std::memcpy(row + place, digits, 3);
+            for (std::size_t place : places) std::memcpy(row + place, digits, 3);
             break;
         default:
-            for (std::size_t place : jPlaces_) std::memcpy(row + place, digits, length);
+            for (std::size_t place : places) std::memcpy(row + place, digits, node.length);
         }
     }
 
@@ -106,8 +114,10 @@ private:
     std::vector<std::string> cellSuffix_;  // "_r_c " of every cell, row-major
     const std::string_view (*signs_)[4] = nullptr;
     int i_ = -1;
+    std::size_t iLength_ = 0;
     std::size_t jLength_ = 0;
     std::string text_;
+    std::vector<std::size_t> iPlaces_;  // where the digits of i start
     std::vector<std::size_t> jPlaces_;  // where the digits of j start
 };
 
