@@ -234,6 +234,8 @@ class InputFormats(ToolTest):
             ("DOT, other attribute", dot_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
             ("GraphML", graphml_text(SAMPLE), [], SAMPLE),
             ("GraphML, other attribute", graphml_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
+            ("GraphML, pretty-printed data", graphml_text(SAMPLE).replace('">', '">\n    ').replace("</data>", "\n  </data>"),
+             [], SAMPLE),
             ("forced matrix", matrix_text(SAMPLE), ["--format", "matrix"], numbered),
             ("forced edge list", edge_list(SAMPLE), ["--format", "edges"], SAMPLE),
         ]
