@@ -67,6 +67,7 @@ int limitCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
     const std::string bytes = gb::readWholeFile(modelPath, &ok);
     if (!ok) return fail("cannot read back " + modelPath);
 
+    const std::vector<std::size_t> ends = gb::lineEnds(bytes);
     std::vector<double> libraryTimes;
     std::vector<double> plainTimes;
     std::vector<double> lineTimes;
@@ -84,7 +85,7 @@ int limitCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
 
         ::unlink(copyPath.c_str());
         start = std::chrono::steady_clock::now();
-        if (!gb::writeLineByLine(copyPath, bytes)) return fail("line-by-line write failed");
+        if (!gb::writeLineByLine(copyPath, bytes, ends)) return fail("line-by-line write failed");
         lineTimes.push_back(gb::secondsSince(start));
     }
     const std::string last = gb::readWholeFile(modelPath, &ok);

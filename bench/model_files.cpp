@@ -45,15 +45,21 @@ bool writePlain(const std::string& path, const std::string& bytes, std::size_t c
     return ::close(fd) == 0 && ok;
 }
 
-bool writeLineByLine(const std::string& path, const std::string& bytes) {
+std::vector<std::size_t> lineEnds(const std::string& bytes) {
+    std::vector<std::size_t> ends;
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+        ends.push_back(at + 1);
+    if (ends.empty() ? !bytes.empty() : ends.back() != bytes.size()) ends.push_back(bytes.size());
+    return ends;
+}
+
+bool writeLineByLine(const std::string& path, const std::string& bytes, const std::vector<std::size_t>& ends) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = true;
     std::size_t start = 0;
-    while (ok && start < bytes.size()) {
-        const std::size_t lineEnd = bytes.find('\n', start);
-        const std::size_t end = lineEnd == std::string::npos ? bytes.size() : lineEnd + 1;
-        ok = ::write(fd, bytes.data() + start, end - start) == static_cast<ssize_t>(end - start);
+    for (std::size_t end : ends) {
+        if (::write(fd, bytes.data() + start, end - start) != static_cast<ssize_t>(end - start)) ok = false;
         start = end;
     }
     return ::close(fd) == 0 && ok;

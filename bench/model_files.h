@@ -19,9 +19,13 @@ std::string readWholeFile(const std::string& path, bool* ok);
 // Returns false when any step fails.
 bool writePlain(const std::string& path, const std::string& bytes, std::size_t chunk);
 
-// The same, but one write per line, as a writer that flushes every line
-// must: the floor under any such writer on this filesystem.
-bool writeLineByLine(const std::string& path, const std::string& bytes);
+// Offsets one past each '\n' of bytes (and the end, when the last line has none).
+std::vector<std::size_t> lineEnds(const std::string& bytes);
+
+// The same bytes, but one write per line, as a writer that flushes every line
+// must: the floor under any such writer on this filesystem. The line ends
+// are found beforehand, so only the writes are timed.
+bool writeLineByLine(const std::string& path, const std::string& bytes, const std::vector<std::size_t>& ends);
 
 double median(std::vector<double> values);
 
