@@ -106,6 +106,27 @@ struct TreeCollection {
         }
         return freshBound >= kFurther[level];
     }
+
+    // Every node of a tree around v lies within two steps of v, so a centre
+    // with fewer than fifteen such nodes completes no candidate (a complete
+    // graph on fourteen nodes tries every ordered choice for nothing).
+    bool reachesTreeSize(int v) {
+        if (++stampNow == 0) std::fill(stamp.begin(), stamp.end(), 0u), stampNow = 1;
+        int reached = 1;
+        stamp[static_cast<std::size_t>(v)] = stampNow;
+        for (int u : positions[static_cast<std::size_t>(v)]) {
+            for (int x : positions[static_cast<std::size_t>(u)]) {
+                if (stamp[static_cast<std::size_t>(x)] == stampNow) continue;
+                stamp[static_cast<std::size_t>(x)] = stampNow;
+                if (++reached >= kTreeNodes) return true;
+            }
+            if (stamp[static_cast<std::size_t>(u)] != stampNow) {
+                stamp[static_cast<std::size_t>(u)] = stampNow;
+                if (++reached >= kTreeNodes) return true;
+            }
+        }
+        return false;
+    }
 };
 
 // Appends the fresh entries of row while the list holds at most
@@ -156,6 +177,7 @@ void collectTrees(TreeCollection& collection, int cutMode) {
         const int degree = graph.degree[static_cast<std::size_t>(v)];
         if (degree < kLeastCentreDegree) continue;
         if (cutMode == 0 && degree > kMostCentreDegreeByDefault) continue;
+        if (!collection.reachesTreeSize(v)) continue;
         const auto& around = positions[static_cast<std::size_t>(v)];
         int branch[kBranches];
         for (int pa = 0; pa < degree; ++pa) {
