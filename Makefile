@@ -38,7 +38,7 @@ test-asan: asan
 fuzz: setup
 	@if [ -x scripts/run-fuzzers ]; then scripts/run-fuzzers; fi
 
-test: test-release test-asan fuzz
+test: fuzz test-release test-asan
 
 install: build
 	cmake --install $(BUILD)
