@@ -18,16 +18,13 @@ RunOptions modeOptions(int cutMode, bool fillGrid) {
     return options;
 }
 
-namespace {
-
-std::string writtenText(const double* weights, int rowStride, int nodeCount, const RunOptions& options,
-                        LineTransform* dialect) {
-    const int fd = ::memfd_create("gridlp-test-model", MFD_CLOEXEC);
+std::string writtenText(const std::function<void(LineWriter&)>& write) {
+    const int fd = ::memfd_create("gridlp-test-output", MFD_CLOEXEC);
     if (fd < 0) throw std::runtime_error("memfd_create failed");
     try {
         LineWriter out(fd);
-        out.setTransform(dialect);
-        runModel(out, weights, rowStride, nodeCount, options);
+        write(out);
+        out.finish();
     } catch (...) {
         ::close(fd);
         throw;
@@ -44,15 +41,25 @@ std::string writtenText(const double* weights, int rowStride, int nodeCount, con
     return text;
 }
 
+namespace {
+
+std::string runText(const double* weights, int rowStride, int nodeCount, const RunOptions& options,
+                    LineTransform* dialect) {
+    return writtenText([&](LineWriter& out) {
+        out.setTransform(dialect);
+        runModel(out, weights, rowStride, nodeCount, options);
+    });
+}
+
 }  // namespace
 
 std::string modelText(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
-    return writtenText(weights, rowStride, nodeCount, options, nullptr);
+    return runText(weights, rowStride, nodeCount, options, nullptr);
 }
 
 std::string portableModelText(const Matrix& matrix, const RunOptions& options) {
     const auto dialect = makePortableDialect();
-    return writtenText(matrix.values.data(), matrix.n, matrix.n, options, dialect.get());
+    return runText(matrix.values.data(), matrix.n, matrix.n, options, dialect.get());
 }
 
 std::string modelText(const Matrix& matrix, const RunOptions& options) {

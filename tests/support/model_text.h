@@ -2,10 +2,12 @@
 // string, through the same run sequence buildLPFiles uses.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "entry/run_options.h"
+#include "lpwriter/line_writer.h"
 
 namespace gridlp::testing {
 
@@ -22,6 +24,9 @@ struct Matrix {
 
 // The options of a mode with no switch set.
 RunOptions modeOptions(int cutMode, bool fillGrid = false);
+
+// Everything write sends through a line writer, as text.
+std::string writtenText(const std::function<void(LineWriter&)>& write);
 
 // The file the run writes, as text.
 std::string modelText(const Matrix& matrix, const RunOptions& options);
