@@ -75,7 +75,8 @@ try {
             let stdout = "";
             child.stdout.on("data", (chunk) => (stdout += chunk));
             child.stderr.on("data", () => {});
-            const timer = setTimeout(() => child.kill("SIGINT"), 3000);
+            // Late enough for a slow machine to have found a first layout, far too early to close the gap.
+            const timer = setTimeout(() => child.kill("SIGINT"), 6000);
             const guard = setTimeout(() => child.kill("SIGKILL"), 120000);
             child.on("close", (status) => {
                 clearTimeout(timer);
