@@ -179,9 +179,12 @@ SolverSolution readCbc(std::string_view text, const std::string& fileName) {
     if (!solution.objective) in.fail("cannot read the objective value");
     const std::string& status = solution.statusText;
     solution.stoppedByLimit = startsWith(status, "Stopped");
+    // Stopped before any integer point, CBC writes the relaxation's values
+    // under "(no integer solution - continuous used)": that is no layout.
+    const bool integerPoint = status.find("no integer solution") == std::string::npos;
     if (startsWith(status, "Optimal")) {
         solution.status = SolveStatus::Optimal;
-    } else if (solution.stoppedByLimit && *solution.objective < 1e49) {
+    } else if (solution.stoppedByLimit && integerPoint && *solution.objective < 1e49) {
         solution.status = SolveStatus::Feasible;
     } else {
         solution.status = status.find("nfeasible") != std::string::npos ? SolveStatus::Infeasible

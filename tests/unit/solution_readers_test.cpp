@@ -295,6 +295,33 @@ TEST_F(SolverFiles, DamagedFilesFailWithAClearError) {
     }
 }
 
+TEST(SolutionFiles, CbcStatusLinesSayWhetherTheValuesAreALayout) {
+    // Under each head, the values of a relaxation or of an integer point.
+    const std::string values = "      0 x_0_0_0 0.5 0\n      1 x_0_0_1 0.5 0\n";
+    const struct {
+        const char* head;
+        SolveStatus status;
+        bool stoppedByLimit;
+    } cases[] = {
+        {"Optimal - objective value 7.00000000", SolveStatus::Optimal, false},
+        {"Stopped on time - objective value 173.00000000", SolveStatus::Feasible, true},
+        {"Stopped on time (no integer solution - continuous used) - objective value 69.66666667",
+         SolveStatus::NoSolution, true},
+        {"Stopped on iterations (no integer solution - continuous used) - objective value 12.5",
+         SolveStatus::NoSolution, true},
+        {"Stopped on ctrl-c (no integer solution - continuous used) - objective value 12.5", SolveStatus::NoSolution,
+         true},
+        {"Stopped on time - objective value 1e+50", SolveStatus::NoSolution, true},
+        {"Infeasible - objective value 0.00000000", SolveStatus::Infeasible, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        const SolverSolution solution = readSolution(std::string(c.head) + "\n" + values, SolutionFormat::Cbc, "cbc.sol");
+        EXPECT_EQ(solution.status, c.status) << solution.statusText;
+        EXPECT_EQ(solution.stoppedByLimit, c.stoppedByLimit);
+    }
+}
+
 TEST(SolutionFiles, AreRecognisedOnlyByTheirOwnHeads) {
     const struct {
         const char* head;
