@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "solve/edge_routing.h"
 #include "solve/layout_text.h"
 
 namespace gridlp::cli {
@@ -34,6 +37,20 @@ std::string n(double value) { return numberText(std::round(value * 100.0) / 100.
 double centreX(const Cell& cell) { return kMargin + (cell.column + 0.5) * kSvgCell; }
 double centreY(const Cell& cell) { return kMargin + (cell.row + 0.5) * kSvgCell; }
 
+constexpr double kBoxHeight = 36;
+// Room kept between an edge and a box it passes.
+constexpr double kClearance = 3;
+
+double boxWidthFor(const std::string& label) {
+    return std::min<double>(kSvgCell - 12, std::max<double>(44, 9.0 * label.size() + 16));
+}
+
+Box nodeBox(const Cell& cell, const std::string& label, double grow) {
+    const double halfWidth = boxWidthFor(label) / 2 + grow, halfHeight = kBoxHeight / 2 + grow;
+    return {centreX(cell) - halfWidth, centreY(cell) - halfHeight, centreX(cell) + halfWidth,
+            centreY(cell) + halfHeight};
+}
+
 }  // namespace
 
 std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost) {
@@ -62,17 +79,32 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
                    "\" height=\"" + std::to_string(kSvgCell) + "\"/>\n";
     svg += "</g>\n";
 
-    // Edges under the boxes, the heaviest drawn thickest.
-    svg += "<g class=\"edges\" stroke=\"#3c5a80\" stroke-linecap=\"round\" stroke-opacity=\"0.8\">\n";
+    // Edges under the boxes, the heaviest drawn thickest; an edge whose
+    // straight line would pass under another node's box bows around it.
+    std::vector<Box> clearances;
+    for (std::size_t v = 0; v < layout.cells.size(); ++v)
+        clearances.push_back(nodeBox(layout.cells[v], graph.names[v], kClearance));
+    const Box bounds{0, 0, static_cast<double>(width), static_cast<double>(height - kCaption)};
+    svg += "<g class=\"edges\" stroke=\"#3c5a80\" stroke-linecap=\"round\" stroke-opacity=\"0.8\" fill=\"none\">\n";
+    std::vector<Box> obstacles;
     for (const Edge& edge : edges) {
         const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
         const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
         const double share = heaviest > 0 && std::isfinite(edge.weight) ? edge.weight / heaviest : 1.0;
         const double stroke = kThinnest + (kThickest - kThinnest) * share;
-        svg += "<line class=\"edge\" data-from=\"" + std::to_string(edge.from) + "\" data-to=\"" +
-               std::to_string(edge.to) + "\" data-weight=\"" + escaped(numberText(edge.weight)) + "\" x1=\"" +
-               n(centreX(a)) + "\" y1=\"" + n(centreY(a)) + "\" x2=\"" + n(centreX(b)) + "\" y2=\"" +
-               n(centreY(b)) + "\" stroke-width=\"" + n(stroke) + "\"/>\n";
+        obstacles.clear();
+        for (std::size_t v = 0; v < clearances.size(); ++v)
+            if (static_cast<int>(v) != edge.from && static_cast<int>(v) != edge.to) obstacles.push_back(clearances[v]);
+        const Point from{centreX(a), centreY(a)}, to{centreX(b), centreY(b)};
+        const EdgeRoute route = routeEdge(from, to, obstacles, bounds);
+        const std::string data = "class=\"edge\" data-from=\"" + std::to_string(edge.from) + "\" data-to=\"" +
+                                 std::to_string(edge.to) + "\" data-weight=\"" + escaped(numberText(edge.weight)) + "\" ";
+        if (route.control)
+            svg += "<path " + data + "d=\"M " + n(from.x) + " " + n(from.y) + " Q " + n(route.control->x) + " " +
+                   n(route.control->y) + " " + n(to.x) + " " + n(to.y) + "\" stroke-width=\"" + n(stroke) + "\"/>\n";
+        else
+            svg += "<line " + data + "x1=\"" + n(from.x) + "\" y1=\"" + n(from.y) + "\" x2=\"" + n(to.x) + "\" y2=\"" +
+                   n(to.y) + "\" stroke-width=\"" + n(stroke) + "\"/>\n";
     }
     svg += "</g>\n";
 
@@ -80,8 +112,8 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         const Cell& cell = layout.cells[v];
         const std::string& label = graph.names[v];
-        const double boxWidth = std::min<double>(kSvgCell - 12, std::max<double>(44, 9.0 * label.size() + 16));
-        const double boxHeight = 36;
+        const double boxWidth = boxWidthFor(label);
+        const double boxHeight = kBoxHeight;
         const double fontSize = std::min(16.0, (boxWidth - 8) / (0.6 * std::max<std::size_t>(1, label.size())));
         svg += "<g class=\"node\" id=\"node-" + std::to_string(v) + "\">";
         svg += "<rect x=\"" + n(centreX(cell) - boxWidth / 2) + "\" y=\"" + n(centreY(cell) - boxHeight / 2) +

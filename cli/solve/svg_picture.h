@@ -1,6 +1,6 @@
 // The layout as a plain SVG picture: the grid, each node as a labelled box
-// in its cell, each edge as a line whose width follows its weight, and the
-// cost in a caption.
+// in its cell, each edge as a line whose width follows its weight (bowed
+// around the boxes it would pass under), and the cost in a caption.
 #pragma once
 
 #include <string>

@@ -2,9 +2,12 @@
 // file on its own (it must parse as a standalone SVG document) and inlined
 // in a page whose script measures what was rendered: every label is drawn
 // inside its node box, the boxes sit on a square grid as the printed layout
-// says, every edge is a line and the heavier edge is the thicker one, and
-// the caption carries the cost. A screenshot is left in the output folder
-// for a person to look at.
+// says, there is an edge element per edge and the heavier edge is the
+// thicker one, no edge passes under the box of a node it does not join, and
+// the caption carries the cost. The same checks run on a layout read back
+// from a solution file that puts the nodes in a row, where edges must bow
+// around the nodes between their ends. A screenshot is left in the output
+// folder for a person to look at.
 //
 // Usage: node svg_in_browser.test.mjs PATH/TO/gridlp OUTPUT_DIR
 import { spawnSync } from "node:child_process";
@@ -91,9 +94,43 @@ try {
     check(alone.stdout.includes("<svg") && !alone.stdout.includes("parsererror"),
         `the SVG does not load as a document on its own:\n${alone.stdout.slice(0, 1500)}\n${alone.stderr.slice(-1500)}`);
 
-    // 2. Inlined in a page that measures the rendering.
+    // 2. Inlined in a page that measures the rendering: the solved layout,
+    // and the row that the hand-written solution file gives.
+    measure(run, svgPath, printed, expectedCost, "solved");
+    const rowSolution = join(work, "row.sol");
+    writeFileSync(rowSolution, "Optimal - objective value 10\n" +
+        [[0, 0, 0], [1, 0, 1], [2, 0, 2], [3, 0, 3], [4, 1, 3]].map(([v, r, c], k) => `${k} x_${v}_${r}_${c} 1 0`).join("\n") + "\n");
+    const rowSvg = join(outputDir, "rooms-row.svg");
+    const shown = spawnSync(gridlp, ["layout", graphPath, rowSolution, "--svg", rowSvg], { encoding: "utf8" });
+    if (shown.status !== 0) throw new Error(`layout exit ${shown.status}\n${shown.stdout}\n${shown.stderr}`);
+    const rowPrinted = { kitchen: [0, 0], hall: [0, 1], study: [0, 2], garden: [0, 3], "attic&loft": [1, 3] };
+    const rowCost = 3 * 1 + 1 * 1 + 1 * 2 + 1 * 2 + 2 * 1;
+    const bowed = measure(run, rowSvg, rowPrinted, rowCost, "row");
+    check(bowed === 1, `${bowed} bowed edges in the row layout, where hall-garden alone must bow`);
+
+    // 3. A screenshot to look at.
+    const [, width, height] = /width="(\d+)" height="(\d+)"/.exec(readFileSync(svgPath, "utf8"));
+    const shot = join(outputDir, "rooms.png");
+    rmSync(shot, { force: true });
+    run([`--screenshot=${shot}`, `--window-size=${width},${height}`, `file://${svgPath}`], "shot");
+    check(existsSync(shot) && statSync(shot).size > 1000, `no screenshot at ${shot}`);
+    console.log(`screenshot: ${shot}`);
+} catch (error) {
+    failures.push(error.message);
+} finally {
+    rmSync(work, { recursive: true, force: true });
+}
+if (failures.length) {
+    console.error(failures.join("\n"));
+    process.exit(1);
+}
+console.log("the SVG loads and renders as the layout says");
+
+// Renders the SVG inlined in a page whose script measures it; records the
+// problems and returns how many edges are drawn bowed.
+function measure(run, svgPath, printed, expectedCost, name) {
     const svg = readFileSync(svgPath, "utf8").replace(/^<\?xml[^>]*>\s*/, "");
-    const page = join(work, "page.html");
+    const page = join(work, `page-${name}.html`);
     writeFileSync(page, `<!DOCTYPE html><html><body style="margin:0">${svg}
 <pre id="result"></pre>
 <script>
@@ -125,40 +162,46 @@ for (const n of known) {
   if (Math.abs(centres[n][0] - x) > 1 || Math.abs(centres[n][1] - y) > 1)
     out.problems.push(n + " drawn at " + centres[n] + ", its printed cell is at " + [x, y]);
 }
-const lines = [...document.querySelectorAll("svg line")];
-if (lines.length !== edges.length) out.problems.push(lines.length + " lines for " + edges.length + " edges");
-const widths = lines.map((l) => parseFloat(getComputedStyle(l).strokeWidth));
-const heaviest = widths[edges.findIndex((e) => e[2] === 3)], lightest = widths[edges.findIndex((e) => e[2] === 1)];
-if (!(heaviest > lightest)) out.problems.push("weight 3 drawn " + heaviest + " wide, weight 1 " + lightest);
+const drawn = [...document.querySelectorAll("svg .edge")];
+if (drawn.length !== edges.length) out.problems.push(drawn.length + " edge elements for " + edges.length + " edges");
+const widthOf = (weight) => {
+  const element = drawn.find((e) => Number(e.dataset.weight) === weight);
+  return element ? parseFloat(getComputedStyle(element).strokeWidth) : NaN;
+};
+if (!(widthOf(3) > widthOf(1))) out.problems.push("weight 3 drawn " + widthOf(3) + " wide, weight 1 " + widthOf(1));
+// Along each drawn edge, in screen pixels: no point inside the box of a node
+// it does not join.
+const boxes = names.map((_, v) => document.querySelector("#node-" + v + " rect").getBoundingClientRect());
+out.bowed = 0;
+for (const element of drawn) {
+  if (!(element instanceof SVGLineElement)) ++out.bowed;
+  const ends = [Number(element.dataset.from), Number(element.dataset.to)];
+  const matrix = element.getScreenCTM(), length = element.getTotalLength();
+  for (let k = 0; k <= 200; ++k) {
+    const p = new DOMPoint(element.getPointAtLength((length * k) / 200).x, element.getPointAtLength((length * k) / 200).y)
+      .matrixTransform(matrix);
+    const under = boxes.findIndex((b, v) => !ends.includes(v) &&
+      p.x > b.left + 0.5 && p.x < b.right - 0.5 && p.y > b.top + 0.5 && p.y < b.bottom - 0.5);
+    if (under >= 0) {
+      out.problems.push("edge " + names[ends[0]] + " - " + names[ends[1]] + " passes under " + names[under]);
+      break;
+    }
+  }
+}
 const caption = [...document.querySelectorAll("svg text")].map((t) => t.textContent).find((s) => s.startsWith("cost "));
 out.caption = caption;
 if (!caption || !caption.startsWith("cost ${expectedCost} ")) out.problems.push("caption: " + caption);
 document.getElementById("result").textContent = "RESULT" + JSON.stringify(out) + "END";
 </script></body></html>`);
-    const measured = run(["--dump-dom", `file://${page}`], "page");
+    const measured = run(["--dump-dom", `file://${page}`], `page-${name}`);
     const match = /RESULT(.*)END/.exec(measured.stdout);
     if (!match) {
         failures.push(`the page script gave no result:\n${measured.stdout.slice(-1500)}\n${measured.stderr.slice(-1500)}`);
     } else {
         const result = JSON.parse(match[1].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"'));
         for (const problem of result.problems) failures.push(problem);
-        console.log(`rendered: grid pitch ${result.pitch}px, caption "${result.caption}"`);
+        console.log(`${name}: grid pitch ${result.pitch}px, ${result.bowed} bowed edges, caption "${result.caption}"`);
+        return result.bowed;
     }
-
-    // 3. A screenshot to look at.
-    const [, width, height] = /width="(\d+)" height="(\d+)"/.exec(svg);
-    const shot = join(outputDir, "rooms.png");
-    rmSync(shot, { force: true });
-    run([`--screenshot=${shot}`, `--window-size=${width},${height}`, `file://${svgPath}`], "shot");
-    check(existsSync(shot) && statSync(shot).size > 1000, `no screenshot at ${shot}`);
-    console.log(`screenshot: ${shot}`);
-} catch (error) {
-    failures.push(error.message);
-} finally {
-    rmSync(work, { recursive: true, force: true });
+    return 0;
 }
-if (failures.length) {
-    console.error(failures.join("\n"));
-    process.exit(1);
-}
-console.log("the SVG loads and renders as the layout says");
