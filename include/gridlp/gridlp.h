@@ -64,14 +64,17 @@ enum {
     GRIDLP_DIALECT_EXACT = 0,
     /* The same rows in the same order, with each variable once per row,
      * blanks around every token and lines wrapped below 256 characters, for
-     * readers that refuse the exact text (CBC, GLPK). */
+     * readers that refuse the exact text (CBC, GLPK). A model it cannot
+     * state (an infinite weight, a row without terms that can never hold)
+     * is refused with GRIDLP_ERROR_ARGUMENT. */
     GRIDLP_DIALECT_PORTABLE = 1
 };
 
 /* Result of gridlp_write_model. */
 enum {
     GRIDLP_OK = 0,
-    GRIDLP_ERROR_ARGUMENT = 1,    /* a null pointer, a negative node count, a stride below n */
+    GRIDLP_ERROR_ARGUMENT = 1,    /* a null pointer, a negative node count, a stride below n,
+                                     a model the portable dialect cannot state */
     GRIDLP_ERROR_OPEN = 2,        /* the output (or its temporary file) cannot be created */
     GRIDLP_ERROR_WRITE = 3,       /* writing failed (disk full, file size limit, ...) */
     GRIDLP_ERROR_CLOSE = 4,       /* closing, syncing or renaming into place failed */

@@ -183,9 +183,13 @@ private:
         piece_.push_back(term.coefficient < 0 ? '-' : '+');
         piece_.push_back(' ');
         const double magnitude = std::fabs(term.coefficient);
-        if (std::isinf(magnitude)) {
-            piece_.append("Infinity ");
-        } else if (magnitude != 1.0) {
+        // CBC and GLPK read "Infinity" before a name as a variable of its
+        // own, so an infinite weight cannot be stated in their text.
+        if (std::isinf(magnitude))
+            throw DialectError("the term of " + std::string(term.name) +
+                               " has an infinite coefficient, which CBC and GLPK cannot read (they take "
+                               "\"Infinity\" for a variable name)");
+        if (magnitude != 1.0) {
             char digits[32];
             const auto written = std::to_chars(digits, digits + sizeof digits, magnitude);
             piece_.append(digits, written.ptr);

@@ -15,8 +15,9 @@ namespace gridlp {
 
 inline constexpr std::size_t kPortableLineLimit = 255;
 
-// A row that cannot be written in the dialect: after summing it has no term
-// left and its relation fails (0 >= 1), so the model is infeasible as written.
+// A line that cannot be written in the dialect: a row that after summing has
+// no term left and whose relation fails (0 >= 1), so the model is infeasible
+// as written; or a term with an infinite coefficient (an infinite weight).
 class DialectError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -274,5 +274,16 @@ TEST(PortableDialect, RefusesARowThatCanNeverHold) {
     }
 }
 
+TEST(PortableDialect, RefusesAnInfiniteWeight) {
+    // CBC and GLPK would read "Infinity" as one more variable and solve another model.
+    try {
+        transformed({"Minimize", "+Infinityd_0_1 +d_0_2 ", "Subject To"});
+        ADD_FAILURE() << "an infinite weight was written";
+    } catch (const DialectError& refused) {
+        EXPECT_NE(std::string(refused.what()).find("d_0_1 has an infinite coefficient"), std::string::npos)
+            << refused.what();
+    }
+}
+
 }  // namespace
 }  // namespace gridlp
