@@ -240,6 +240,21 @@ TEST_F(SolverFiles, AFileWithoutSolutionSaysWhy) {
     }
 }
 
+TEST_F(SolverFiles, CbcStoppedBeforeAnIntegerPointGivesNoLayout) {
+    // Without heuristics, cuts or branching CBC stops at the root with the
+    // relaxation's fractional values in its file.
+    if (!onPath("cbc")) GTEST_SKIP() << "cbc is not on PATH";
+    const GraphInput house = graphOf(5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 4}});
+    const std::string model = writeModel(house, false, GRIDLP_DIALECT_PORTABLE);
+    const std::string file = path("solution");
+    const std::string text = solve("cbc '" + model + "' heur off cuts off maxN 0 solve solu '" + file + "'", file);
+    ASSERT_NE(text.find("no integer solution"), std::string::npos) << text.substr(0, 200);
+    const SolverSolution solution = readSolution(text, SolutionFormat::Cbc, file, portableModelColumns(house));
+    EXPECT_EQ(solution.status, SolveStatus::NoSolution) << solution.statusText;
+    EXPECT_TRUE(solution.stoppedByLimit);
+    EXPECT_FALSE(solution.objective);
+}
+
 TEST_F(SolverFiles, DamagedFilesFailWithAClearError) {
     const GraphInput graph = graphOf(5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 4}});
     const ModelColumns columns = portableModelColumns(graph);
