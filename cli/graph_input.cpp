@@ -7,7 +7,8 @@ namespace gridlp::cli {
 
 GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
                           const std::string& weightAttr) {
-    const InputSource source = readInputText(pathOrDash);
+    InputSource source = readInputText(pathOrDash);
+    dropByteOrderMark(source);
     const std::string chosen = format == "auto" ? detectFormat(source) : format;
     if (chosen == "matrix") return readMatrix(source);
     if (chosen == "edges") return readEdgeList(source);

@@ -38,6 +38,10 @@ InputSource readInputText(const std::string& pathOrDash) {
     return source;
 }
 
+void dropByteOrderMark(InputSource& source) {
+    if (source.text.starts_with("\xEF\xBB\xBF")) source.text.erase(0, 3);
+}
+
 std::string positionText(const InputSource& source, int line, int column) {
     return source.name + ":" + std::to_string(line) + ":" + std::to_string(column);
 }

@@ -17,6 +17,11 @@ struct InputSource {
 // "<path>: cannot read: <reason>".
 InputSource readInputText(const std::string& pathOrDash);
 
+// Drops one UTF-8 byte order mark (EF BB BF) from the start of the text, as
+// some Windows editors write it; columns on the first line then count from
+// the character after it.
+void dropByteOrderMark(InputSource& source);
+
 // "NAME:LINE:COLUMN" of a byte offset into text (1-based line and column).
 std::string positionAt(const InputSource& source, std::size_t offset);
 

@@ -52,6 +52,10 @@ class Graph:
         return [m[i * n:(i + 1) * n] for i in range(n)]
 
 
+# What some Windows editors put before the text.
+BOM = "\ufeff"
+
+
 def number(w):
     return "%g" % w
 
@@ -125,7 +129,7 @@ class ToolTest(unittest.TestCase):
         return os.path.join(self.dir, name)
 
     def write(self, name, text):
-        with open(self.path(name), "w") as f:
+        with open(self.path(name), "w", encoding="utf-8") as f:
             f.write(text)
         return self.path(name)
 
@@ -238,6 +242,12 @@ class InputFormats(ToolTest):
              [], SAMPLE),
             ("forced matrix", matrix_text(SAMPLE), ["--format", "matrix"], numbered),
             ("forced edge list", edge_list(SAMPLE), ["--format", "edges"], SAMPLE),
+            ("edge list after a byte order mark", BOM + edge_list(SAMPLE), [], SAMPLE),
+            ("CSV header after a byte order mark",
+             BOM + matrix_text(SAMPLE, ",", header=True, corner=False, name_column=True), [], SAMPLE),
+            ("DOT after a byte order mark", BOM + dot_text(SAMPLE), [], SAMPLE),
+            ("GraphML after a byte order mark", BOM + graphml_text(SAMPLE), [], SAMPLE),
+            ("forced DOT after a byte order mark", BOM + dot_text(SAMPLE), ["--format", "dot"], SAMPLE),
         ]
         expected = self.reference(SAMPLE, arguments(0))
         self.assertEqual(self.reference(numbered, arguments(0)), expected)
@@ -321,6 +331,8 @@ class BadInput(ToolTest):
             ("negative weight", "a b 1\nb c -2\n", [], ":2:5: expected a weight of 0 or more, found '-2'"),
             ("NaN weight", "a b\nb c nan\n", [], ":2:5: expected a weight of 0 or more, found 'nan' (not a number)"),
             ("weight word", "a b heavy\n", ["--format", "edges"], ":1:5: expected a number as the weight"),
+            ("weight word after a byte order mark", BOM + "a b heavy\n", ["--format", "edges"],
+             ":1:5: expected a number as the weight, found 'heavy'"),
             ("self-loop", "a b\nc c 2\n", [], ":2:1: self-loop on node 'c'"),
             ("edge twice, two weights", "a b 1\nb c 1\nb a 2\n", [],
              ":3:1: edge b - a given again with weight 2, but"),
