@@ -51,10 +51,15 @@ GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
     lastParserMessage.clear();
     const agusererrf previous = agseterrf(keepParserMessage);
     const agerrlevel_t previousLevel = agseterr(AGERR);
+    agreseterrors();
+    agreadline(1);  // cgraph counts lines on from its previous read
     std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(source.text.c_str()));
+    // cgraph may recover from an error (running out of parser stack, say)
+    // and still return what it read up to there.
+    const bool failed = agerrors() >= AGERR;
     agseterrf(previous);
     agseterr(previousLevel);
-    if (!graph) {
+    if (!graph || failed) {
         const std::string reason =
             lastParserMessage.empty() ? "expected a DOT graph" : oneLine(lastParserMessage);
         throw InputError(positionText(source, lineOfParserMessage(lastParserMessage), 1) + ": " + reason);

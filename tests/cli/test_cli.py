@@ -342,6 +342,9 @@ class BadInput(ToolTest):
             ("empty matrix", "", ["--format", "matrix"], ":1:1: expected a weight matrix, found an empty input"),
             ("too large", big_row, [], ":1:1: a graph of 200000 nodes needs"),
             ("DOT syntax", "graph {\n a -- b\n c -- ; }\n", [], ":3:1: syntax error in line 3"),
+            # cgraph's parser runs out of stack, and still returns the node b.
+            ("DOT nested too deep", "graph { b;\n" + "{" * 4000 + "a" + "}" * 4000 + " }\n", [],
+             ":2:1: memory exhausted in line 2"),
             ("DOT weight", 'graph { a -- b [weight="heavy"]; }\n', [], ": edge a -- b: expected a number as weight, found 'heavy'"),
             ("DOT self-loop", "graph { a -- b; b -- b; }\n", [], ": edge b -- b: self-loop on node 'b'"),
             ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
