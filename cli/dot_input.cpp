@@ -3,6 +3,7 @@
 // attribute (1 when the attribute is not declared or empty).
 #include <graphviz/cgraph.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -45,25 +46,67 @@ struct GraphCloser {
     void operator()(Agraph_t* graph) const { agclose(graph); }
 };
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct ParsedGraph {
+    std::unique_ptr<Agraph_t, GraphCloser> graph;  // none at the end of the input
+    bool failed = false;  // cgraph reported an error, with or without a graph
+    std::string message;
+};
+
+// The next graph of input. cgraph may recover from an error (running out of
+// parser stack, say) and still return what it read up to there.
+ParsedGraph readNextGraph(std::FILE* input) {
+    lastParserMessage.clear();
+    agreseterrors();
+    ParsedGraph parsed;
+    parsed.graph.reset(agread(input, nullptr));
+    parsed.failed = agerrors() >= AGERR;
+    parsed.message = lastParserMessage;
+    return parsed;
+}
+
+std::string parserFailure(const InputSource& source, const std::string& message) {
+    const std::string reason = message.empty() ? "expected a DOT graph" : oneLine(message);
+    return positionText(source, lineOfParserMessage(message), 1) + ": " + reason;
+}
+
 }  // namespace
 
 GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
-    lastParserMessage.clear();
     const agusererrf previous = agseterrf(keepParserMessage);
     const agerrlevel_t previousLevel = agseterr(AGERR);
-    agreseterrors();
     agreadline(1);  // cgraph counts lines on from its previous read
-    std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(source.text.c_str()));
-    // cgraph may recover from an error (running out of parser stack, say)
-    // and still return what it read up to there.
-    const bool failed = agerrors() >= AGERR;
+    const std::unique_ptr<std::FILE, FileCloser> input(
+        source.text.empty() ? nullptr : fmemopen(const_cast<char*>(source.text.data()), source.text.size(), "r"));
+    ParsedGraph parsed;
+    bool anotherGraph = false;
+    std::string trailingMessage;
+    if (input) {
+        parsed = readNextGraph(input.get());
+        // Read on to the end of the input: what follows the graph must be
+        // blanks and comments only. Reading until cgraph finds no graph also
+        // empties its scanner's buffer, which would else carry the rest of
+        // this input into the next read.
+        if (parsed.graph)
+            for (;;) {
+                const ParsedGraph next = readNextGraph(input.get());
+                if (next.graph) {
+                    anotherGraph = true;
+                    continue;
+                }
+                if (next.failed && trailingMessage.empty()) trailingMessage = next.message;
+                break;
+            }
+    }
     agseterrf(previous);
     agseterr(previousLevel);
-    if (!graph || failed) {
-        const std::string reason =
-            lastParserMessage.empty() ? "expected a DOT graph" : oneLine(lastParserMessage);
-        throw InputError(positionText(source, lineOfParserMessage(lastParserMessage), 1) + ": " + reason);
-    }
+    if (!parsed.graph || parsed.failed) throw InputError(parserFailure(source, parsed.message));
+    if (anotherGraph) throw InputError(source.name + ": holds more than one graph; expected one");
+    if (!trailingMessage.empty()) throw InputError(parserFailure(source, trailingMessage));
+    const std::unique_ptr<Agraph_t, GraphCloser>& graph = parsed.graph;
 
     EdgeCollector collector;
     Agraph_t* root = graph.get();

@@ -235,6 +235,7 @@ class InputFormats(ToolTest):
             ("edge list with names", edge_list(SAMPLE), [], SAMPLE),
             ("edge list with numbers as names", edge_list(numbered), [], numbered),
             ("DOT", dot_text(SAMPLE), [], SAMPLE),
+            ("DOT, comments after the graph", dot_text(SAMPLE) + "\n// end\n/* of */\n# file\n", [], SAMPLE),
             ("DOT, other attribute", dot_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
             ("GraphML", graphml_text(SAMPLE), [], SAMPLE),
             ("GraphML, other attribute", graphml_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
@@ -345,6 +346,10 @@ class BadInput(ToolTest):
             # cgraph's parser runs out of stack, and still returns the node b.
             ("DOT nested too deep", "graph { b;\n" + "{" * 4000 + "a" + "}" * 4000 + " }\n", [],
              ":2:1: memory exhausted in line 2"),
+            ("DOT, two graphs", "graph A { a -- b }\ngraph B { c -- d }\n", [], ": holds more than one graph; expected one"),
+            ("DOT, text after the graph", "graph { a -- b }\ngarbage here ;;; {\n", [],
+             ":2:1: syntax error in line 2 near 'garbage'"),
+            ("DOT, brace after the graph", "graph { a -- b } }\n", [], ":1:1: syntax error in line 1 near '}'"),
             ("DOT weight", 'graph { a -- b [weight="heavy"]; }\n', [], ": edge a -- b: expected a number as weight, found 'heavy'"),
             ("DOT self-loop", "graph { a -- b; b -- b; }\n", [], ": edge b -- b: self-loop on node 'b'"),
             ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
