@@ -33,14 +33,25 @@ bool readsAsMatrix(const InputSource& source) {
     }
 }
 
+std::size_t afterBlanks(const std::string& text, std::size_t start) {
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    return start;
+}
+
 }  // namespace
 
 std::string detectFormat(const InputSource& source) {
     const std::string& text = source.text;
-    std::size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    const std::size_t start = afterBlanks(text, 0);
     if (start < text.size() && text[start] == '<') return "graphml";
-    if (looksLikeDot(text, start)) return "dot";
+    // cgraph skips lines starting with '#' (C preprocessor output), so DOT
+    // may follow them; so may an edge list's header comment.
+    std::size_t dotStart = start;
+    while (dotStart < text.size() && text[dotStart] == '#') {
+        const std::size_t lineEnd = text.find('\n', dotStart);
+        dotStart = lineEnd == std::string::npos ? text.size() : afterBlanks(text, lineEnd);
+    }
+    if (looksLikeDot(text, dotStart)) return "dot";
     for (const TextLine& line : splitLines(text)) {
         if (isBlankOrComment(line.text)) continue;
         // Edge lists may end a line with a comment; matrices have no '#'.
