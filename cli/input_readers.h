@@ -10,7 +10,8 @@
 namespace gridlp::cli {
 
 // Rows of numbers separated by commas, tabs or blanks; optionally a header
-// row of names and a first column of names.
+// row of names and a first column of names. The weights are symmetric, or
+// given in one triangle only; the graph has them in both.
 GraphInput readMatrix(const InputSource& source);
 
 // "u v [weight]" per line, "u" alone for an isolated node, '#' comments.

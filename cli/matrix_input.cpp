@@ -125,6 +125,26 @@ GraphInput readMatrix(const InputSource& source) {
             graph.weights[i * n + j] = *value;
         }
     }
+    // The graph is undirected: a pair weighted in one triangle only gets
+    // that weight in both, so that either triangle alone makes the edges.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            double& upper = graph.weights[i * n + j];
+            double& lower = graph.weights[j * n + i];
+            if (upper == lower) continue;
+            if (upper == 0.0) upper = lower;
+            else if (lower == 0.0) lower = upper;
+            else {
+                const DataLine& lowerRow = lines[firstRow + j];
+                const Field lowerField = splitFields(lowerRow.text)[offset + i];
+                const Field upperField = splitFields(lines[firstRow + i].text)[offset + j];
+                throw InputError(positionText(source, lowerRow.number, lowerField.column) + ": entry (" +
+                                 std::to_string(j + 1) + ", " + std::to_string(i + 1) + ") is " +
+                                 std::string(lowerField.text) + " but entry (" + std::to_string(i + 1) + ", " +
+                                 std::to_string(j + 1) + ") is " + std::string(upperField.text) +
+                                 "; expected a symmetric matrix (or one triangle only)");
+            }
+        }
     if (graph.names.empty())
         for (std::size_t i = 0; i < n; ++i) graph.names.push_back(std::to_string(i));
     std::unordered_set<std::string> seen;

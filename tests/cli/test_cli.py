@@ -93,12 +93,15 @@ def edge_list(graph, with_weights=True):
     return "\n".join(lines) + "\n"
 
 
-def matrix_text(graph, separator=" ", header=False, corner=True, name_column=False):
+def matrix_text(graph, separator=" ", header=False, corner=True, name_column=False, triangle=None):
+    """triangle "upper" or "lower" keeps the weights of that triangle only."""
+    keep = {None: lambda i, j: True, "upper": lambda i, j: i < j, "lower": lambda i, j: i > j}[triangle]
     lines = []
     if header:
         lines.append(separator.join(([""] if corner and name_column else []) + graph.names))
-    for name, row in zip(graph.names, graph.rows()):
-        lines.append(separator.join(([name] if name_column else []) + [number(w) for w in row]))
+    for i, (name, row) in enumerate(zip(graph.names, graph.rows())):
+        lines.append(separator.join(([name] if name_column else []) +
+                                    [number(w if keep(i, j) else 0) for j, w in enumerate(row)]))
     return "\n".join(lines) + "\n"
 
 
@@ -230,6 +233,9 @@ class InputFormats(ToolTest):
             ("CSV without corner cell", matrix_text(SAMPLE, ",", header=True, corner=False, name_column=True), [],
              SAMPLE),
             ("CSV with name column only", matrix_text(SAMPLE, ",", name_column=True), [], SAMPLE),
+            ("upper triangle only", matrix_text(SAMPLE, triangle="upper"), [], numbered),
+            ("lower triangle only, CSV", matrix_text(SAMPLE, ",", header=True, name_column=True, triangle="lower"), [],
+             SAMPLE),
             ("CRLF line ends", matrix_text(SAMPLE, ",", header=True, name_column=True).replace("\n", "\r\n"), [],
              SAMPLE),
             ("edge list with names", edge_list(SAMPLE), [], SAMPLE),
@@ -267,6 +273,11 @@ class InputFormats(ToolTest):
         text = "b a\n# a comment\n\n  a   c  \nc a 1   # the same edge, the same weight\nlonely\n"
         path = self.write("unit.edges", text)
         self.assertEqual(self.written("write", path), self.reference(unit, arguments(0)))
+
+    def test_a_numeric_square_that_is_not_a_symmetric_matrix_reads_as_an_edge_list(self):
+        path = self.write("g.txt", "0 1\n2 0\n")
+        graph = Graph(["0", "1", "2"], [("0", "1", 1), ("2", "0", 1)])
+        self.assertEqual(self.written("write", path), self.reference(graph, arguments(0)))
 
     def test_dot_edges_without_the_attribute_weigh_one(self):
         graph = Graph(["x", "y", "z"], [("x", "y", 1), ("y", "z", 2)])
@@ -327,6 +338,8 @@ class BadInput(ToolTest):
             ("not a number", "0 1 0 1\n1 0 x1 1\n0 1 0 1\n1 1 1 0\n", [], ":2:5: expected a number, found 'x1'"),
             ("empty CSV entry", "0,1,,1\n1,0,1,1\n0,1,0,1\n1,1,1,0\n", [], ":1:5: expected a number, found an empty"),
             ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:1: self-loop"),
+            ("asymmetric matrix", ",a,b,c,d\na,0,1,1,0\nb,1,0,0,0\nc,2,0,0,0\nd,0,0,0,0\n", [],
+             ":4:3: entry (3, 1) is 2 but entry (1, 3) is 1; expected a symmetric matrix (or one triangle only)"),
             ("row names out of order", ",a,b,c,d\nb,0,1,0,0\na,1,0,0,0\nc,0,0,0,0\nd,0,0,0,0\n", [],
              ":2:1: row name 'b' does not match column name 'a'"),
             ("name given twice", "a b a c\n0 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:5: node name 'a' given twice"),
