@@ -1,4 +1,4 @@
-// GraphML through pugixml: the first <graph>, its <node> elements in
+// GraphML through pugixml: the one <graph>, its <node> elements in
 // document order, each <edge> undirected, the weight from the <data> whose
 // <key> has attr.name (or id) equal to the weight attribute, else the key's
 // <default>, else 1.
@@ -63,6 +63,21 @@ double weightOf(const InputSource& source, const pugi::xml_node& edge, const Wei
     return *value;
 }
 
+// A second graph, a hyperedge or a graph nested in a node or an edge would
+// else be left out of the layout without a word.
+void refuseWhatIsNotOneFlatGraph(const InputSource& source, const pugi::xml_node& graph) {
+    if (const pugi::xml_node second = graph.next_sibling("graph"))
+        throw InputError(elementPosition(source, second) +
+                         ": a second <graph> in <graphml>; expected one graph");
+    if (const pugi::xml_node hyperedge = graph.child("hyperedge"))
+        throw InputError(elementPosition(source, hyperedge) +
+                         ": hyperedges are not supported; expected edges between two nodes");
+    for (const pugi::xml_node element : graph.children())
+        if (const pugi::xml_node nested = element.child("graph"))
+            throw InputError(elementPosition(source, nested) + ": a <graph> inside <" + element.name() +
+                             "> (a nested graph) is not supported; expected one flat graph");
+}
+
 }  // namespace
 
 GraphInput readGraphml(const InputSource& source, const std::string& weightAttr) {
@@ -81,6 +96,7 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
     if (!graph)
         throw InputError(elementPosition(source, graphml) +
                          ": expected a <graph> element in <graphml>");
+    refuseWhatIsNotOneFlatGraph(source, graph);
     const WeightKey key = findWeightKey(graphml, weightAttr);
 
     EdgeCollector collector;

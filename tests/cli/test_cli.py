@@ -369,6 +369,13 @@ class BadInput(ToolTest):
             ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
             ("GraphML unknown node", '<graphml><graph><node id="a"/>\n<edge source="a" target="q"/></graph>'
              '</graphml>\n', [], ":2:1: expected an edge between declared nodes, found unknown node 'q'"),
+            ("GraphML, two graphs", '<graphml><graph><node id="a"/></graph>\n<graph/></graphml>\n', [],
+             ":2:1: a second <graph> in <graphml>; expected one graph"),
+            ("GraphML hyperedge", '<graphml><graph><node id="a"/><node id="b"/>\n  <hyperedge><endpoint node="a"/>'
+             '<endpoint node="b"/></hyperedge></graph></graphml>\n', [],
+             ":2:3: hyperedges are not supported; expected edges between two nodes"),
+            ("GraphML nested graph", '<graphml><graph><node id="a">\n <graph><node id="x"/></graph></node></graph>'
+             '</graphml>\n', [], ":2:2: a <graph> inside <node> (a nested graph) is not supported"),
             ("GraphML negative", '<graphml><key id="w" for="edge" attr.name="weight"/><graph><node id="a"/>'
              '<node id="b"/>\n  <edge source="a" target="b"><data key="w">-1</data></edge></graph></graphml>\n', [],
              ":2:31: expected a weight of 0 or more, found '-1'"),
