@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <unordered_set>
 
 #include "edge_collector.h"
 #include "input_readers.h"
@@ -78,6 +79,25 @@ void refuseWhatIsNotOneFlatGraph(const InputSource& source, const pugi::xml_node
                              "> (a nested graph) is not supported; expected one flat graph");
 }
 
+// A <data> whose key is not declared is most likely a misspelt key or one
+// whose <key> was left out, and would else be ignored.
+void refuseUndeclaredData(const InputSource& source, const pugi::xml_node& graphml, const pugi::xml_node& graph) {
+    std::unordered_set<std::string> declared;
+    for (const pugi::xml_node key : graphml.children("key")) declared.insert(key.attribute("id").as_string());
+    const auto check = [&](const pugi::xml_node& owner) {
+        for (const pugi::xml_node data : owner.children("data")) {
+            const std::string id = data.attribute("key").as_string();
+            if (!declared.contains(id))
+                throw InputError(elementPosition(source, data) + ": <data key=\"" + id +
+                                 "\"> refers to no declared <key>; expected a <key id=\"" + id +
+                                 "\"> in <graphml>");
+        }
+    };
+    check(graphml);
+    check(graph);
+    for (const pugi::xml_node element : graph.children()) check(element);
+}
+
 }  // namespace
 
 GraphInput readGraphml(const InputSource& source, const std::string& weightAttr) {
@@ -97,6 +117,7 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
         throw InputError(elementPosition(source, graphml) +
                          ": expected a <graph> element in <graphml>");
     refuseWhatIsNotOneFlatGraph(source, graph);
+    refuseUndeclaredData(source, graphml, graph);
     const WeightKey key = findWeightKey(graphml, weightAttr);
 
     EdgeCollector collector;

@@ -376,6 +376,9 @@ class BadInput(ToolTest):
              ":2:3: hyperedges are not supported; expected edges between two nodes"),
             ("GraphML nested graph", '<graphml><graph><node id="a">\n <graph><node id="x"/></graph></node></graph>'
              '</graphml>\n', [], ":2:2: a <graph> inside <node> (a nested graph) is not supported"),
+            ("GraphML undeclared key", '<graphml><graph><node id="a"/><node id="b"/>\n<edge source="a" target="b">'
+             '<data key="weight">1e3</data></edge></graph></graphml>\n', [],
+             ':2:29: <data key="weight"> refers to no declared <key>'),
             ("GraphML negative", '<graphml><key id="w" for="edge" attr.name="weight"/><graph><node id="a"/>'
              '<node id="b"/>\n  <edge source="a" target="b"><data key="w">-1</data></edge></graph></graphml>\n', [],
              ":2:31: expected a weight of 0 or more, found '-1'"),
