@@ -119,7 +119,7 @@ GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
             const std::string where = source.name + ": edge " + tail + " -- " + head;
             double weight = 1.0;
             if (weightSymbol) {
-                const std::string text = agxget(edge, weightSymbol);
+                const std::string text(trimmedWeightText(agxget(edge, weightSymbol)));
                 if (!text.empty()) {
                     const auto value = parseNumber(text);
                     if (!value)

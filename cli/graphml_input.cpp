@@ -52,9 +52,7 @@ double weightOf(const InputSource& source, const pugi::xml_node& edge, const Wei
                 text = data.text().as_string();
                 where = data;
             }
-    // XML pretty-printers put line breaks and indentation around the value.
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    text = trimmedWeightText(text);
     if (text.empty()) return 1.0;
     const std::string position = elementPosition(source, where);
     const auto value = parseNumber(text);

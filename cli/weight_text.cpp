@@ -15,6 +15,12 @@ std::optional<double> parseNumber(std::string_view token) {
     return value;
 }
 
+std::string_view trimmedWeightText(std::string_view token) {
+    const std::size_t first = token.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return token.substr(first, token.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string weightProblem(double weight, std::string_view token) {
     const std::string found = "'" + std::string(token) + "'";
     if (std::isnan(weight)) return "expected a weight of 0 or more, found " + found + " (not a number)";

@@ -12,6 +12,10 @@ namespace gridlp::cli {
 // as weights by weightProblem).
 std::optional<double> parseNumber(std::string_view token);
 
+// token without the blanks, tabs and line breaks around it, which DOT
+// strings and pretty-printed GraphML put around a value.
+std::string_view trimmedWeightText(std::string_view token);
+
 // "" when weight (written as token) is a usable weight, else the complaint
 // for the message.
 std::string weightProblem(double weight, std::string_view token);

@@ -241,6 +241,7 @@ class InputFormats(ToolTest):
             ("edge list with names", edge_list(SAMPLE), [], SAMPLE),
             ("edge list with numbers as names", edge_list(numbered), [], numbered),
             ("DOT", dot_text(SAMPLE), [], SAMPLE),
+            ("DOT, blanks around the weights", dot_text(SAMPLE).replace('="', '=" ').replace('"]', '\t"]'), [], SAMPLE),
             ("DOT after '#' lines", "# layout\n\n# of the sample\n" + dot_text(SAMPLE), [], SAMPLE),
             ("DOT, comments after the graph", dot_text(SAMPLE) + "\n// end\n/* of */\n# file\n", [], SAMPLE),
             ("DOT, other attribute", dot_text(SAMPLE, "traffic"), ["--weight-attr", "traffic"], SAMPLE),
