@@ -1,20 +1,9 @@
 #include "edge_collector.h"
 
-#include <charconv>
-
 #include "storage_limit.h"
+#include "weight_text.h"
 
 namespace gridlp::cli {
-
-namespace {
-
-std::string weightText(double weight) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, weight).ptr;
-    return std::string(text, end);
-}
-
-}  // namespace
 
 int EdgeCollector::node(const std::string& name) {
     const auto [found, added] = index_.try_emplace(name, static_cast<int>(names_.size()));

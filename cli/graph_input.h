@@ -48,6 +48,8 @@ inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot",
 // detects it from the content). weightAttr names the edge attribute holding
 // the weight in DOT and GraphML (absent: weight 1). Throws InputError, and
 // InputInterrupted when a signal arrives while standard input is awaited.
+// Pairs weighing more than 0 but less than 0.5, which the model takes for
+// no edge, are counted in a note on standard error.
 GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
                           const std::string& weightAttr);
 

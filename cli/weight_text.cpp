@@ -21,6 +21,12 @@ std::string_view trimmedWeightText(std::string_view token) {
     return token.substr(first, token.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+std::string weightText(double weight) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, weight).ptr;
+    return std::string(text, end);
+}
+
 std::string weightProblem(double weight, std::string_view token) {
     const std::string found = "'" + std::string(token) + "'";
     if (std::isnan(weight)) return "expected a weight of 0 or more, found " + found + " (not a number)";

@@ -16,6 +16,9 @@ std::optional<double> parseNumber(std::string_view token);
 // strings and pretty-printed GraphML put around a value.
 std::string_view trimmedWeightText(std::string_view token);
 
+// The shortest text that reads back as weight ("0.3", "2", "1e+20").
+std::string weightText(double weight);
+
 // "" when weight (written as token) is a usable weight, else the complaint
 // for the message.
 std::string weightProblem(double weight, std::string_view token);

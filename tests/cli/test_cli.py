@@ -120,6 +120,20 @@ def graphml_text(graph, attribute="weight", key="d7"):
             '<graph edgedefault="undirected">\n%s%s</graph>\n</graphml>\n' % (key, attribute, nodes, edges))
 
 
+def light_edge_note(graph):
+    """The note on the edges of graph weighing less than 0.5, the first in
+    node order; b"" without such edges."""
+    index = {name: i for i, name in enumerate(graph.names)}
+    light = sorted(tuple(sorted((index[u], index[v]))) + (w,) for (u, v), w in graph.edges.items() if 0 < w < 0.5)
+    if not light:
+        return b""
+    i, j, w = light[0]
+    counted = "1 edge weighs less than 0.5 and is no edge" if len(light) == 1 else \
+        "%d edges weigh less than 0.5 and are no edges" % len(light)
+    return ("gridlp: note: %s of the model (the first: %s - %s, %s)\n" %
+            (counted, graph.names[i], graph.names[j], number(w))).encode()
+
+
 class ToolTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.TemporaryDirectory()
@@ -313,7 +327,24 @@ class StandardStreams(ToolTest):
                 done = self.tool(*args, stdin=text)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stdout, expected)
-                self.assertEqual(done.stderr, b"")
+                self.assertEqual(done.stderr, light_edge_note(SAMPLE))
+
+    def test_edges_lighter_than_half_are_noted_once(self):
+        # The model makes edges of weights of 0.5 or more only.
+        cases = [
+            ("a b 0.3\nb c 0.5\n", Graph("abc", [("a", "b", 0.3), ("b", "c", 0.5)])),
+            ("a b 1\nb c 0.25\nc d 0.125\n", Graph("abcd", [("a", "b", 1), ("b", "c", 0.25), ("c", "d", 0.125)])),
+            ("a b 0.5\nb c 0\n", Graph("abc", [("a", "b", 0.5)])),
+        ]
+        for text, graph in cases:
+            with self.subTest(text):
+                note = light_edge_note(graph)
+                done = self.tool("write", "-", "-o", self.path("model.lp"), stdin=text.encode())
+                self.assertEqual((done.returncode, done.stderr), (0, note))
+                self.assertEqual(self.read(self.path("model.lp")), self.reference(graph, arguments(0)))
+                # The graph input step of every command gives it.
+                done = self.tool("layout", self.write("g.edges", text), self.path("missing.sol"))
+                self.assertTrue(done.stderr.startswith(note + b"gridlp: "), done.stderr)
 
     def test_stats_of_the_five_node_example(self):
         # Five nodes, five unit edges, mode 0: 4 x 4 grid, density 0.5,
