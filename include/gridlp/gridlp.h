@@ -130,13 +130,29 @@ GRIDLP_API void gridlp_default_options(gridlp_options* options);
 /* Writes the model to path. The text goes to a temporary file in the same
  * directory, which is renamed over path only when everything was written and
  * closed; on failure any earlier file at path is untouched and the temporary
- * file is removed. report may be null. Returns GRIDLP_OK or an error code. */
+ * file is removed. report may be null. Returns GRIDLP_OK or an error code.
+ *
+ * - A symbolic link is kept and the file it leads to is replaced (created,
+ *   for a dangling link); a link that cannot be followed is an OPEN error.
+ * - The replaced file keeps its permissions and, where the process may set
+ *   them, its owner and group. It is a new file: hard links to the earlier
+ *   one keep the earlier text. A file the process may not write is refused
+ *   (OPEN, EACCES) even where the directory would allow replacing it.
+ * - Devices, FIFOs and sockets are written in place; a FIFO's reader is
+ *   waited for until *options->cancel becomes nonzero. /dev/stdout,
+ *   /dev/fd/N and /proc/self/fd/N write to the open descriptor as it stands.
+ * - SIGPIPE and SIGXFSZ are held back in the calling thread during the call,
+ *   so a reader that left or a file-size limit is a WRITE error (EPIPE,
+ *   EFBIG), never the end of the process.
+ * - Calls from several threads take turns: the runs share the globals.
+ * - On failure bytesWritten is 0: none of the text reached path. */
 GRIDLP_API int gridlp_write_model(const double* weights, int rowStride, int nodeCount,
                                   const gridlp_options* options, const char* path,
                                   gridlp_report* report);
 
 /* The same, to an open file descriptor (standard output, a pipe). The
- * descriptor is not closed. */
+ * descriptor is not closed; a non-blocking one is waited on when full.
+ * bytesWritten counts the bytes handed to it, on failure too. */
 GRIDLP_API int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount,
                                      const gridlp_options* options, int fd,
                                      gridlp_report* report);

@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "entry/output_signals.h"
+#include "entry/output_target.h"
+#include "entry/replacement_file.h"
+#include "entry/run_lock.h"
 #include "entry/run_model.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
@@ -20,9 +22,17 @@
 
 namespace {
 
+// A text longer than the report's room loses the middle (of a long path,
+// say), so that the reason at its end still shows.
 void setMessage(gridlp_report* report, const std::string& text) {
     if (!report) return;
-    std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
+    constexpr std::size_t room = sizeof report->message - 1;
+    std::string shown = text;
+    if (shown.size() > room) {
+        const std::size_t head = room / 3;
+        shown = text.substr(0, head) + "..." + text.substr(text.size() - (room - head - 3));
+    }
+    std::snprintf(report->message, sizeof report->message, "%s", shown.c_str());
 }
 
 int failure(gridlp_report* report, int status, int systemError, const std::string& text) {
@@ -63,36 +73,44 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
 }
 
 // Writes the model to an open descriptor; the caller owns the descriptor.
+// The report counts the bytes handed to the descriptor, whatever the outcome.
 int writeTo(int fd, const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
             gridlp_report* report, const std::string& what) {
     std::unique_ptr<gridlp::LineTransform> dialect;
+    std::unique_ptr<gridlp::LineWriter> out;
+    const auto countBytes = [&] {
+        if (report && out) report->bytesWritten = static_cast<long long>(out->bytesWritten());
+    };
     try {
         if (options.dialect == GRIDLP_DIALECT_PORTABLE) {
             dialect = gridlp::makePortableDialect();
             if (!dialect) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "the portable dialect is not available");
         }
-        gridlp::LineWriter out(fd);
-        out.setStopOnFailure(true);
-        out.setCancelFlag(options.cancel);
-        out.setTransform(dialect.get());
+        out = std::make_unique<gridlp::LineWriter>(fd);
+        out->setStopOnFailure(true);
+        out->setCancelFlag(options.cancel);
+        out->setTransform(dialect.get());
         if (options.cancel && *options.cancel)
             return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted before writing " + what);
-        const gridlp::RunSummary summary = gridlp::runModel(out, weights, rowStride, nodeCount,
+        const gridlp::RunSummary summary = gridlp::runModel(*out, weights, rowStride, nodeCount,
                                                             runOptionsFrom(options));
+        countBytes();
         if (report) {
-            report->bytesWritten = static_cast<long long>(out.bytesWritten());
             for (int family = 0; family < GRIDLP_ROW_FAMILY_COUNT; ++family)
                 report->rows[family] = static_cast<long long>(summary.rows[family]);
             report->cliqueRowCount = summary.cliqueRowCount;
         }
     } catch (const gridlp::WriteStopped& stopped) {
+        countBytes();
         if (stopped.systemError == ECANCELED)
             return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted while writing " + what);
         return failure(report, GRIDLP_ERROR_WRITE, stopped.systemError,
                        withReason("cannot write " + what, stopped.systemError));
     } catch (const std::bad_alloc&) {
+        countBytes();
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while writing " + what);
     } catch (const gridlp::DialectError& refused) {
+        countBytes();
         return failure(report, GRIDLP_ERROR_ARGUMENT, 0,
                        std::string("cannot write ") + what + " in the portable dialect: " + refused.what());
     }
@@ -111,66 +129,46 @@ void clearReport(gridlp_report* report) {
     if (report) *report = gridlp_report{};
 }
 
-// A fresh name beside the destination, so that the final rename stays on
-// one filesystem. A long base name is shortened so that the temporary name
-// still fits the filesystem's limit on names.
-int createTemporary(const std::string& path, std::string& temporaryPath) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    constexpr std::size_t kBaseRoom = 160;  // leaves room for the suffix below any 255-byte limit
-    if (base.size() > kBaseRoom) base.resize(kBaseRoom);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u-%ld", static_cast<long>(::getpid()), ++counter,
-                      static_cast<long>(std::time(nullptr)) + attempt);
-        temporaryPath = directory + "." + base + suffix;
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// The file a rename must replace: the target of a symbolic link (so that the
-// link keeps pointing at the model, as when writing through it), else path.
-std::string replacedPath(const std::string& path) {
-    struct stat link{};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;  // a dangling link: rename replaces the link itself
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
-}
-
-// Makes the rename itself durable; a directory that cannot be synced is
-// not an error of the run.
-void syncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Devices, pipes and sockets (/dev/null, /dev/stdout, a FIFO) are written in
-// place: there is no earlier content to keep, and renaming a regular file
-// over them would replace the device.
+// Devices, FIFOs and sockets are written in place: there is no earlier
+// content to keep, and renaming a file over them would replace the device.
 int writeInPlace(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
-                 const std::string& target, gridlp_report* report) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot open " + target, error));
+                 const gridlp::OutputTarget& target, const std::string& shown, gridlp_report* report) {
+    int fd = -1;
+    if (const int error = gridlp::openInPlace(target, options.cancel, fd)) {
+        if (error == ECANCELED)
+            return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted while waiting to open " + shown);
+        return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot open " + shown, error));
     }
-    int status = writeTo(fd, weights, rowStride, nodeCount, options, report, target);
-    fillGlobals(report);
+    int status = writeTo(fd, weights, rowStride, nodeCount, options, report, shown);
     if (::close(fd) != 0 && status == GRIDLP_OK) {
         const int error = errno;
-        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + target, error));
+        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + shown, error));
+    }
+    return status;
+}
+
+// A regular file (or none yet) is replaced whole, through a temporary file.
+int replaceFile(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
+                const gridlp::OutputTarget& target, const std::string& shown, gridlp_report* report) {
+    using Step = gridlp::ReplacementFile::Step;
+    gridlp::ReplacementFile file;
+    if (const int error = file.open(target.path)) {
+        if (file.failedStep() == Step::WriteProtected)
+            return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot write " + shown, error));
+        return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot create " + shown, error));
+    }
+    int status = writeTo(file.descriptor(), weights, rowStride, nodeCount, options, report, shown);
+    if (status != GRIDLP_OK) {
+        file.discard();
+        if (report) report->bytesWritten = 0;  // none of it reached the destination
+        return status;
+    }
+    if (const int error = file.commit()) {
+        const char* what = file.failedStep() == Step::Sync    ? "cannot write "
+                           : file.failedStep() == Step::Close ? "cannot close "
+                                                              : "cannot replace ";
+        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason(what + shown, error));
+        if (report) report->bytesWritten = 0;
     }
     return status;
 }
@@ -204,6 +202,8 @@ int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount, c
     clearReport(report);
     if (const int status = checkArguments(weights, rowStride, nodeCount, options, report)) return status;
     if (fd < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, EBADF, "invalid file descriptor");
+    const std::lock_guard<std::mutex> oneRunAtATime(gridlp::runLock());
+    const gridlp::OutputSignalsHeld signalsHeld;
     const int status = writeTo(fd, weights, rowStride, nodeCount, *options, report, "the model");
     fillGlobals(report);
     return status;
@@ -214,47 +214,28 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
     clearReport(report);
     if (!path || !*path) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "no output path given");
     if (const int status = checkArguments(weights, rowStride, nodeCount, options, report)) return status;
-    const std::string target(path);
-
-    struct stat existing{};
-    if (::stat(path, &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return failure(report, GRIDLP_ERROR_OPEN, EISDIR, withReason("cannot write " + target, EISDIR));
-        if (!S_ISREG(existing.st_mode))
-            return writeInPlace(weights, rowStride, nodeCount, *options, target, report);
+    const std::string shown(path);
+    gridlp::OutputTarget target;
+    if (const int error = gridlp::resolveOutput(shown, target)) {
+        const char* what = error == EISDIR ? "cannot write " : "cannot create ";
+        return failure(report, GRIDLP_ERROR_OPEN, error, withReason(what + shown, error));
     }
 
-    const std::string replaced = replacedPath(target);
-    std::string temporary;
-    const int fd = createTemporary(replaced, temporary);
-    if (fd < 0) {
-        const int error = errno;
-        return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot create " + target, error));
+    const std::lock_guard<std::mutex> oneRunAtATime(gridlp::runLock());
+    const gridlp::OutputSignalsHeld signalsHeld;
+    int status = GRIDLP_OK;
+    switch (target.kind) {
+    case gridlp::OutputTarget::Kind::Descriptor:
+        status = writeTo(target.descriptor, weights, rowStride, nodeCount, *options, report, shown);
+        break;
+    case gridlp::OutputTarget::Kind::InPlace:
+        status = writeInPlace(weights, rowStride, nodeCount, *options, target, shown, report);
+        break;
+    case gridlp::OutputTarget::Kind::ReplaceFile:
+        status = replaceFile(weights, rowStride, nodeCount, *options, target, shown, report);
+        break;
     }
-
-    // The model replaces the earlier file with the earlier file's permissions.
-    struct stat earlier{};
-    if (::stat(replaced.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
-        ::fchmod(fd, earlier.st_mode & 07777);
-
-    int status = writeTo(fd, weights, rowStride, nodeCount, *options, report, target);
     fillGlobals(report);
-    if (status == GRIDLP_OK && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int error = errno;
-        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot write " + target, error));
-    }
-    if (::close(fd) != 0 && status == GRIDLP_OK) {
-        const int error = errno;
-        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + target, error));
-    }
-    if (status == GRIDLP_OK && ::rename(temporary.c_str(), replaced.c_str()) != 0) {
-        const int error = errno;
-        status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot replace " + target, error));
-    }
-    if (status != GRIDLP_OK)
-        ::unlink(temporary.c_str());
-    else
-        syncDirectoryOf(replaced);
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace gridlp {
@@ -126,6 +127,13 @@ void LineWriter::writeAll(const char* data, std::size_t size) {
         if (written < 0) {
             if (errno == EINTR) {
                 if (cancel_ && *cancel_) return fail(ECANCELED);
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A non-blocking descriptor that is full: wait until it takes more.
+                if (cancel_ && *cancel_) return fail(ECANCELED);
+                pollfd ready{fd_, POLLOUT, 0};
+                if (::poll(&ready, 1, 100) < 0 && errno != EINTR) return fail(errno);
                 continue;
             }
             return fail(errno);

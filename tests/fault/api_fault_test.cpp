@@ -189,8 +189,8 @@ TEST(WriteFaults, AFileSizeLimitInTheMiddleIsAWriteErrorAndKeepsTheEarlierFile) 
     ScratchDirectory scratch;
     const std::string path = scratch / "model.lp";
     writeFile(path, kEarlier);
+    // SIGXFSZ keeps its default action, which would end the process.
     const ChildOutcome outcome = runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{static_cast<rlim_t>(kSmallLimit), static_cast<rlim_t>(kSmallLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 71;
         return writeAndReport(path, kLargeNodes, -1);
@@ -249,8 +249,8 @@ TEST(WriteFaults, ADescriptorThatRefusesTheBytesIsAWriteError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // SIGPIPE keeps its default action, which would end the process.
         const ChildOutcome outcome = runInChild([&] {
-            std::signal(SIGPIPE, SIG_IGN);
             const int fd = c.open();
             if (fd < 0) return 71;
             const std::vector<double> w = sampleWeights(8);

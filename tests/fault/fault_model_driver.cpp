@@ -7,7 +7,6 @@
 //          five-clique, a heavy five-cycle, a hub of degree 5 and a leaf,
 //          on 12 nodes, the rest isolated)
 // Exit status: the gridlp status code (0 for buildLPFiles), 64 on bad usage.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +74,6 @@ int main(int argc, char** argv) {
     if (entry == "path") {
         status = gridlp_write_model(weights.data(), n, n, &options, argv[6], &report);
     } else if (entry == "fd") {
-        std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early is a write error, not a kill
         status = gridlp_write_model_fd(weights.data(), n, n, &options, 1, &report);
     } else {
         std::fprintf(stderr, "unknown entry %s\n", entry.c_str());

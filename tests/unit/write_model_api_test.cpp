@@ -3,7 +3,9 @@
 // was with no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -224,22 +226,43 @@ TEST(WriteModelApi, NamesTheReasonWhenThePathCannotBeOpened) {
         std::string path;
         int error;
     };
+    // A path longer than the report's message: the reason must still show.
+    const std::string longPath = dir.file(std::string(200, 'd') + "/" + std::string(200, 'e') + "/out.lp");
     const Case cases[] = {
         {"missing directory", dir.file("missing/out.lp"), ENOENT},
         {"a directory", dir.path(), EISDIR},
         {"below a regular file", dir.file("plain/out.lp"), ENOTDIR},
+        {"a cycle of links", dir.file("loop-a"), ELOOP},
+        {"a link into a missing directory", dir.file("astray.lp"), ENOENT},
+        {"a path longer than the message", longPath, ENOENT},
     };
     writeFile(dir.file("plain"), "x");
+    ASSERT_EQ(::symlink("loop-b", dir.file("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", dir.file("loop-b").c_str()), 0);
+    ASSERT_EQ(::symlink("missing/out.lp", dir.file("astray.lp").c_str()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         gridlp_report report;
         EXPECT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, c.path.c_str(), &report), GRIDLP_ERROR_OPEN);
         EXPECT_EQ(report.systemError, c.error);
         const std::string message = report.message;
-        EXPECT_NE(message.find(c.path), std::string::npos) << message;
-        EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+        const std::string reason = std::string(": ") + std::strerror(c.error);
+        ASSERT_GE(message.size(), reason.size());
+        EXPECT_EQ(message.substr(message.size() - reason.size()), reason) << message;
+        if (c.path != longPath) {
+            EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(message.rfind("cannot create " + c.path.substr(0, 40), 0), 0u) << message;
+            EXPECT_NE(message.find(c.path.substr(c.path.size() - 100)), std::string::npos) << message;
+        }
     }
-    EXPECT_EQ(dir.entries(), std::set<std::string>{"plain"});
+    // The links are left as they were.
+    for (const char* link : {"loop-a", "loop-b", "astray.lp"}) {
+        struct stat entry {};
+        ASSERT_EQ(::lstat(dir.file(link).c_str(), &entry), 0) << link;
+        EXPECT_TRUE(S_ISLNK(entry.st_mode)) << link;
+    }
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"plain", "loop-a", "loop-b", "astray.lp"}));
 }
 
 // What a call in a child process returned, and what it left on disk.
@@ -303,9 +326,9 @@ TEST(WriteModelApi, KeepsTheEarlierFileWhenTheRunFails) {
     };
     const Case cases[] = {
         // The file size limit stands in for a full disk: the write fails
-        // part way through the model.
-        {"file size limit", [] { std::signal(SIGXFSZ, SIG_IGN); setLimit(RLIMIT_FSIZE, 4096); }, GRIDLP_ERROR_WRITE,
-         EFBIG},
+        // part way through the model (SIGXFSZ left at its default action,
+        // which would end the process).
+        {"file size limit", [] { setLimit(RLIMIT_FSIZE, 4096); }, GRIDLP_ERROR_WRITE, EFBIG},
         // No descriptor left: the temporary file cannot be created.
         {"no descriptors", [] { setLimit(RLIMIT_NOFILE, static_cast<rlim_t>(::dup(0))); }, GRIDLP_ERROR_OPEN, EMFILE},
     };
@@ -425,6 +448,188 @@ TEST(WriteModelApi, KeepsLinksPermissionsAndDevices) {
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
     EXPECT_EQ(received, expected);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"classic.lp", "link.lp", "pipe.lp", "target.lp"}));
+}
+
+TEST(WriteModelApi, FollowsLinksToFilesAndToOpenDescriptors) {
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    const std::string expected = classicOutput(graph, options, dir.file("classic.lp"));
+    gridlp_report report;
+    const auto write = [&](const std::string& path) {
+        return gridlp_write_model(graph.values.data(), 6, 6, &options, path.c_str(), &report);
+    };
+
+    // A dangling link: its target is created and the link kept.
+    ASSERT_EQ(::symlink("made.lp", dir.file("fresh.lp").c_str()), 0);
+    ASSERT_EQ(write(dir.file("fresh.lp")), GRIDLP_OK) << report.message;
+    EXPECT_EQ(readFile(dir.file("made.lp")), expected);
+    struct stat link {};
+    ASSERT_EQ(::lstat(dir.file("fresh.lp").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+
+    // An open descriptor named through /proc/self/fd and /dev/fd is written
+    // as it stands: appended to a log opened for appending, not replacing it.
+    writeFile(dir.file("log.txt"), "a line of the log\n");
+    const int log = ::open(dir.file("log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(write("/proc/self/fd/" + std::to_string(log)), GRIDLP_OK) << report.message;
+    ::close(log);
+    EXPECT_EQ(readFile(dir.file("log.txt")), "a line of the log\n" + expected);
+
+    // A file already removed from its directory, open as a descriptor.
+    const int removed = ::open(dir.file("gone.lp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(removed, 0);
+    ASSERT_EQ(::unlink(dir.file("gone.lp").c_str()), 0);
+    ASSERT_EQ(write("/dev/fd/" + std::to_string(removed)), GRIDLP_OK) << report.message;
+    std::string text(expected.size() + 1, '\0');
+    EXPECT_EQ(::pread(removed, text.data(), text.size(), 0), static_cast<ssize_t>(expected.size()));
+    text.resize(expected.size());
+    EXPECT_EQ(text, expected);
+    ::close(removed);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"classic.lp", "fresh.lp", "made.lp", "log.txt"}));
+}
+
+TEST(WriteModelApi, KeepsTheOwnerAndRespectsWriteProtection) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files as another user";
+    ScratchDirectory dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    const std::string expected = classicOutput(graph, options, dir.file("classic.lp"));
+    constexpr uid_t kOther = 65534;
+
+    // Root replacing another user's file: the file stays theirs.
+    writeFile(dir.file("theirs.lp"), "old\n");
+    ASSERT_EQ(::chown(dir.file("theirs.lp").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(dir.file("theirs.lp").c_str(), 0640), 0);
+    gridlp_report report;
+    ASSERT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, dir.file("theirs.lp").c_str(), &report),
+              GRIDLP_OK)
+        << report.message;
+    struct stat theirs {};
+    ASSERT_EQ(::stat(dir.file("theirs.lp").c_str(), &theirs), 0);
+    EXPECT_EQ(theirs.st_uid, kOther);
+    EXPECT_EQ(theirs.st_gid, kOther);
+    EXPECT_EQ(theirs.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(dir.file("theirs.lp")), expected);
+
+    // Another user, who cannot keep root as the owner: a set-user-ID bit
+    // does not pass to their file; and their own write-protected file is
+    // refused and kept.
+    writeFile(dir.file("roots.lp"), "old\n");
+    ASSERT_EQ(::chmod(dir.file("roots.lp").c_str(), 04666), 0);
+    writeFile(dir.file("protected.lp"), "old\n");
+    ASSERT_EQ(::chown(dir.file("protected.lp").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(dir.file("protected.lp").c_str(), 0444), 0);
+    const ChildResult replaced = inChild([&] {
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return ChildResult{};
+        return writeModelResult(graph, options, dir.file("roots.lp"));
+    });
+    EXPECT_EQ(replaced.status, GRIDLP_OK) << replaced.message;
+    struct stat roots {};
+    ASSERT_EQ(::stat(dir.file("roots.lp").c_str(), &roots), 0);
+    EXPECT_EQ(roots.st_uid, kOther);
+    EXPECT_EQ(roots.st_mode & 07777, 0666u);
+    const ChildResult refused = inChild([&] {
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return ChildResult{};
+        return writeModelResult(graph, options, dir.file("protected.lp"));
+    });
+    EXPECT_EQ(refused.status, GRIDLP_ERROR_OPEN) << refused.message;
+    EXPECT_EQ(refused.systemError, EACCES);
+    EXPECT_EQ(readFile(dir.file("protected.lp")), "old\n");
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"classic.lp", "theirs.lp", "roots.lp", "protected.lp"}));
+}
+
+TEST(WriteModelApi, RunsFromSeveralThreadsTakeTurns) {
+    // The two graphs differ in size, so a run that read the other's globals
+    // would write other symmetry rows and report other figures.
+    ScratchDirectory dir;
+    Matrix small(7), large(30);
+    for (int i = 0; i + 1 < small.n; ++i) small.edge(i, i + 1);
+    for (int i = 0; i < large.n; ++i) {
+        large.edge(i, (i + 1) % large.n);
+        if (i % 3 == 0) large.edge(i, (i + 7) % large.n);
+    }
+    const gridlp_options options = optionsWith(2);
+    const std::string expectedSmall = classicOutput(small, options, dir.file("small.lp"));
+    const std::string expectedLarge = classicOutput(large, options, dir.file("large.lp"));
+    const auto runs = [&](const Matrix& graph, const std::string& name, const std::string& expected, int& wrong) {
+        for (int round = 0; round < 15; ++round) {
+            gridlp_report report;
+            const std::string path = dir.file(name);
+            const int status = gridlp_write_model(graph.values.data(), graph.n, graph.n, &options, path.c_str(), &report);
+            if (status != GRIDLP_OK || report.nNodes != graph.n || readFile(path) != expected) ++wrong;
+        }
+    };
+    int wrongSmall = 0, wrongLarge = 0;
+    std::thread first([&] { runs(small, "small-run.lp", expectedSmall, wrongSmall); });
+    std::thread second([&] { runs(large, "large-run.lp", expectedLarge, wrongLarge); });
+    first.join();
+    second.join();
+    EXPECT_EQ(wrongSmall, 0);
+    EXPECT_EQ(wrongLarge, 0);
+}
+
+TEST(WriteModelApi, WaitsForReadersButNotPastTheCancelFlag) {
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    const std::string expected = classicOutput(graph, options, dir.file("classic.lp"));
+
+    // A FIFO nobody opens for reading: the call waits until cancelled.
+    const std::string fifo = dir.file("pipe.lp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    volatile int cancel = 0;
+    gridlp_options cancellable = options;
+    cancellable.cancel = &cancel;
+    std::atomic<bool> returned{false};
+    std::thread stop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = 1;
+        // Should the flag go unheeded, a late reader ends the wait, so that
+        // the test fails instead of hanging.
+        for (int tick = 0; tick < 100 && !returned; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!returned) {
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+            char buffer[4096];
+            while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+            }
+            if (reader >= 0) ::close(reader);
+        }
+    });
+    gridlp_report report;
+    EXPECT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &cancellable, fifo.c_str(), &report),
+              GRIDLP_ERROR_INTERRUPTED)
+        << report.message;
+    returned = true;
+    stop.join();
+    struct stat entry {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+
+    // A non-blocking pipe that fills up: the writer waits for the reader
+    // instead of failing with EAGAIN.
+    Matrix larger(30);
+    for (int i = 0; i + 1 < larger.n; ++i) larger.edge(i, i + 1);
+    const std::string largerExpected = classicOutput(larger, options, dir.file("larger.lp"));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    std::string received;
+    std::thread drain([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
+    });
+    const int status = gridlp_write_model_fd(larger.values.data(), 30, 30, &options, ends[1], &report);
+    ::close(ends[1]);
+    drain.join();
+    ::close(ends[0]);
+    EXPECT_EQ(status, GRIDLP_OK) << report.message;
+    EXPECT_EQ(report.bytesWritten, static_cast<long long>(largerExpected.size()));
+    EXPECT_EQ(received, largerExpected);
 }
 
 }  // namespace
