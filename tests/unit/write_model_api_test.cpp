@@ -3,6 +3,7 @@
 // was with no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -235,6 +236,7 @@ TEST(WriteModelApi, NamesTheReasonWhenThePathCannotBeOpened) {
         {"a cycle of links", dir.file("loop-a"), ELOOP},
         {"a link into a missing directory", dir.file("astray.lp"), ENOENT},
         {"a path longer than the message", longPath, ENOENT},
+        {"a name longer than a directory entry", dir.file(std::string(NAME_MAX + 1, 'n')), ENAMETOOLONG},
     };
     writeFile(dir.file("plain"), "x");
     ASSERT_EQ(::symlink("loop-b", dir.file("loop-a").c_str()), 0);
@@ -488,6 +490,40 @@ TEST(WriteModelApi, FollowsLinksToFilesAndToOpenDescriptors) {
     EXPECT_EQ(text, expected);
     ::close(removed);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"classic.lp", "fresh.lp", "made.lp", "log.txt"}));
+}
+
+TEST(WriteModelApi, WritesNamesAndPathsUpToTheSystemsLimits) {
+    ScratchDirectory dir;
+    const Matrix graph = smallGraph();
+    const gridlp_options options = optionsWith(0);
+    const std::string expected = classicOutput(graph, options, dir.file("classic.lp"));
+    // A path just below PATH_MAX, through directories of 200-byte names,
+    // ending in a name of NAME_MAX bytes: the temporary file beside it must
+    // fit both limits too.
+    std::string deep = dir.path();
+    std::vector<std::string> levels;
+    const auto room = [&] { return static_cast<std::size_t>(PATH_MAX - 2) - deep.size(); };
+    while (room() > NAME_MAX + 1) {
+        deep += "/" + std::string(std::min<std::size_t>(200, room() - NAME_MAX - 1), 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0) << deep.size();
+        levels.push_back(deep);
+    }
+    const std::string path = deep + "/" + std::string(room(), 'f');
+    ASSERT_GE(path.size(), static_cast<std::size_t>(PATH_MAX - 2));
+    ASSERT_LE(path.size() - deep.size() - 1, static_cast<std::size_t>(NAME_MAX));
+    gridlp_report report;
+    ASSERT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, path.c_str(), &report), GRIDLP_OK)
+        << report.message;
+    EXPECT_EQ(readFile(path), expected);
+    DIR* listing = ::opendir(deep.c_str());
+    ASSERT_NE(listing, nullptr);
+    int entries = 0;
+    while (const dirent* entry = ::readdir(listing))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++entries;
+    ::closedir(listing);
+    EXPECT_EQ(entries, 1);
+    ::unlink(path.c_str());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) ::rmdir(level->c_str());
 }
 
 TEST(WriteModelApi, KeepsTheOwnerAndRespectsWriteProtection) {
