@@ -44,7 +44,9 @@ try {
     const highs = await loadHighs();
     const model = highs.createModel({ format: "lp", data: readFileSync(modelPath, "utf8") });
     try {
-        const options = { log_to_console: false };
+        // HiGHS stops by default once within 0.01 % of its bound and still says
+        // "Optimal"; a heavy edge makes that slack hide real differences.
+        const options = { log_to_console: false, mip_rel_gap: 0 };
         if (timeLimit !== null) options.time_limit = timeLimit;
         model.options.set(options);
         // The interrupt checks come often; look for the stop file a few times a second.

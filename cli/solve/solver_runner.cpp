@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "solve/layout_output.h"
 #include "solve/layout_text.h"
 
 extern char** environ;
@@ -215,13 +216,18 @@ std::string highsScriptPath() { return executableDirectory() + "/highs_solve.mjs
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
     SolverResult result;
     std::vector<std::string> argv;
-    std::string stopFile;
+    std::string stopFile, optionsFile, error;
     SolutionFormat format = SolutionFormat::Highs;
     switch (request.solver) {
     case Solver::Highs:
         if (const auto native = findOnPath("highs")) {
             result.solverName = "HiGHS";
-            argv = {*native, "--model_file", request.modelPath, "--solution_file", request.solutionPath};
+            // The gap tolerance has no command-line flag of its own.
+            optionsFile = request.solutionPath + ".options";
+            if (!writeTextFile(optionsFile, "mip_rel_gap = 0\n", &error))
+                throw SolverError("cannot write " + optionsFile + ": " + error);
+            argv = {*native,          "--model_file",  request.modelPath, "--solution_file", request.solutionPath,
+                    "--options_file", optionsFile};
             if (request.timeLimit) argv.insert(argv.end(), {"--time_limit", secondsText(*request.timeLimit)});
         } else {
             const auto node = findOnPath("node");
@@ -240,7 +246,9 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
         const auto cbc = findOnPath("cbc");
         if (!cbc) throw SolverError("cbc is not on PATH (Debian package coinor-cbc)");
         result.solverName = "CBC";
-        argv = {*cbc, request.modelPath};
+        // Proven optimal, not within a tolerance of the bound (CBC's own
+        // defaults are 0 too; say so rather than rely on them).
+        argv = {*cbc, request.modelPath, "ratioGap", "0", "allowableGap", "0"};
         if (request.timeLimit) argv.insert(argv.end(), {"sec", secondsText(*request.timeLimit)});
         argv.insert(argv.end(), {"solve", "solu", request.solutionPath});
         format = SolutionFormat::Cbc;
@@ -262,6 +270,7 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
     std::string log;
     const int status = runPassingLog(argv, log, request.cancel, stopFile);
     if (!stopFile.empty()) ::unlink(stopFile.c_str());
+    if (!optionsFile.empty()) ::unlink(optionsFile.c_str());
     if (!exists(request.solutionPath))
         throw SolverError(result.solverName + " ended with status " + std::to_string(status) +
                           " and wrote no solution (its log is above)");

@@ -29,6 +29,11 @@ const graphs = [
     { name: "cycle of five", n: 5, edges: [[0, 1], [1, 2], [2, 3], [3, 4], [4, 0]] },
     { name: "star with five leaves", n: 6, edges: [[0, 1], [0, 2], [0, 3], [0, 4], [0, 5]] },
     { name: "two nodes, no edge", n: 2, edges: [] },
+    // 0.01 % of the heavy edge is more than the rest of the cost can differ by.
+    // glpsol prunes within 1e-7 of its best objective and has no option to
+    // change that, so near 1e7 it may stop a unit short: it is left out here.
+    { name: "one heavy edge", n: 5, edges: [[0, 1, 10000000], [1, 2, 6], [1, 3, 2], [2, 3, 8], [2, 4, 1]],
+      skip: ["glpk"] },
 ];
 const optionSets = [
     { name: "default cuts", args: [] },
@@ -128,7 +133,7 @@ try {
         for (const options of optionSets) {
             for (const fill of [false, true]) {
                 const row = { graph: graph.name, options: options.name + (fill ? ", filled" : ""), optimum };
-                for (const solver of solvers) {
+                for (const solver of solvers.filter((s) => !graph.skip?.includes(s))) {
                     const label = `${graph.name} / ${row.options} / ${solver}`;
                     const solution = join(work, `${solver}.sol`);
                     const dot = join(work, `${solver}.dot`);
@@ -166,9 +171,9 @@ try {
 }
 
 console.log(["graph", "options", "optimum", ...solvers].join(" | "));
-for (const row of table) console.log([row.graph, row.options, row.optimum, ...solvers.map((s) => row[s])].join(" | "));
+for (const row of table) console.log([row.graph, row.options, row.optimum, ...solvers.map((s) => row[s] ?? "-")].join(" | "));
 if (failures.length) {
     console.error(`\n${failures.length} failure(s):\n` + failures.join("\n\n"));
     process.exit(1);
 }
-console.log(`\nall ${table.length * solvers.length} solves agree with exhaustive search`);
+console.log(`\nall ${table.reduce((sum, row) => sum + solvers.filter((s) => s in row).length, 0)} solves agree with exhaustive search`);
