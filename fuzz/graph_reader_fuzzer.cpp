@@ -32,14 +32,13 @@ GraphInput readAs(const InputSource& source) {
 }
 
 void checkGraph(const GraphInput& graph) {
-    const std::string format = kFormat;
     if (graph.n <= 0) fail("a graph without nodes was accepted");
     const std::size_t n = static_cast<std::size_t>(graph.n);
     if (graph.names.size() != n) fail("names and node count differ");
     if (graph.weights.size() != n * n) fail("the matrix is not n x n");
     if (std::set<std::string>(graph.names.begin(), graph.names.end()).size() != n) fail("two nodes share a name");
-    if (format == "matrix") return;  // a matrix is taken as written
-    // The other formats list undirected edges with checked weights.
+    // Every format gives undirected edges with checked weights (a matrix
+    // with one triangle only is mirrored).
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             const double w = graph.weights[i * n + j];
