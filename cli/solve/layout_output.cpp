@@ -1,5 +1,6 @@
 #include "solve/layout_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -14,8 +15,13 @@ namespace gridlp::cli {
 
 namespace {
 
-std::string percentText(double fraction) {
-    return numberText(std::round(fraction * 10000.0) / 100.0) + "%";
+// How far the layout's cost is above the best bound, as a share of that
+// cost. The solvers' own gaps start from their objective, which at a point
+// short of optimal may count distances longer than the layout has, and CBC
+// divides by the bound instead.
+double gapPercent(double cost, double bound) {
+    if (cost == 0.0) return 0.0;
+    return std::max(0.0, (cost - bound) / cost * 100.0);
 }
 
 }  // namespace
@@ -34,8 +40,11 @@ void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, 
     std::fprintf(out, "cost: %s\n", numberText(cost).c_str());
     std::fprintf(out, "%s\n", statusLine(solution, solverName).c_str());
     if (solution.status != SolveStatus::Optimal) {
-        if (solution.bestBound) std::fprintf(out, "best bound: %s\n", numberText(*solution.bestBound).c_str());
-        if (solution.gap) std::fprintf(out, "gap: %s\n", percentText(*solution.gap).c_str());
+        if (solution.bestBound) {
+            std::fprintf(out, "best bound: %s\n", numberText(*solution.bestBound).c_str());
+            const double gap = gapPercent(cost, *solution.bestBound);
+            std::fprintf(out, "gap: %s%%\n", numberText(std::round(gap * 100.0) / 100.0).c_str());
+        }
     }
     std::fflush(out);
 }

@@ -21,7 +21,8 @@ struct PictureFiles {
 };
 
 // The grid, then "cost: C", then "status: S" and, when a limit stopped the
-// solver, "best bound: B" and "gap: G%" as far as the solver told them.
+// solver and it told its best bound B, "best bound: B" and "gap: G%" with
+// G = (C - B) / C * 100 (0 when C is 0).
 void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, double cost,
                  const SolverSolution& solution, const std::string& solverName);
 

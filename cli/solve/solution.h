@@ -25,7 +25,6 @@ struct SolverSolution {
     bool stoppedByLimit = false;       // time, node or iteration limit
     std::optional<double> objective;
     std::optional<double> bestBound;   // from the solver's log, when it gave one
-    std::optional<double> gap;         // relative gap, 0.25 for 25 %
     std::map<std::string, double> values;  // columns the file names; absent ones are 0
 
     bool hasLayout() const { return status == SolveStatus::Optimal || status == SolveStatus::Feasible; }

@@ -23,8 +23,8 @@ namespace gridlp::cli {
 
 namespace {
 
-// The log is shown whole but only its end is kept: the bound and the gap
-// are among the solver's last lines.
+// The log is shown whole but only its end is kept: the best bound is among
+// the solver's last lines.
 constexpr std::size_t kKeptLog = 1 << 16;
 
 bool isExecutable(const std::string& path) {
@@ -170,30 +170,20 @@ std::optional<double> afterLabel(const std::string& line, const std::string& lab
     return leadingNumber(line.substr(first + label.size()));
 }
 
-// HiGHS ends with "  Dual bound  7" and "  Gap  14.29% (tolerance ...)";
-// CBC with "Lower bound: 74.000" and "Gap: 1.16" (a fraction); GLPK prints
-// "+  5702: mip =   1.35e+02 >=   7.4e+01  45.2% (206; 22)" as it goes.
+// HiGHS ends with "  Dual bound  7", CBC with "Lower bound: 74.000"; GLPK
+// prints "+  5702: mip =   1.35e+02 >=   7.4e+01  45.2% (206; 22)" as it goes.
 void readBoundFromLog(Solver solver, const std::string& log, SolverSolution& solution) {
     for (const std::string& line : logLines(log)) {
         if (solver == Solver::Highs) {
             if (auto bound = afterLabel(line, "Dual bound")) solution.bestBound = bound;
-            if (auto gap = afterLabel(line, "Gap")) {
-                if (line.find('%') != std::string::npos) solution.gap = *gap / 100.0;
-            }
         } else if (solver == Solver::Cbc) {
             if (auto bound = afterLabel(line, "Lower bound:")) solution.bestBound = bound;
-            if (auto gap = afterLabel(line, "Gap:")) solution.gap = gap;
         } else {
             const std::size_t mip = line.find("mip =");
             const std::size_t relation = line.find(">=", mip == std::string::npos ? 0 : mip);
             if (mip == std::string::npos || relation == std::string::npos) continue;
             if (auto bound = leadingNumber(line.substr(relation + 2)); bound && std::isfinite(*bound))
                 solution.bestBound = bound;
-            const std::size_t percent = line.find('%', relation);
-            if (percent != std::string::npos) {
-                const std::size_t begin = line.find_last_of(' ', percent);
-                if (auto gap = leadingNumber(line.substr(begin + 1, percent - begin - 1))) solution.gap = *gap / 100.0;
-            }
         }
     }
 }

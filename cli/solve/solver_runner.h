@@ -39,8 +39,8 @@ bool needsPortableDialect(Solver solver);
 
 std::optional<Solver> solverFromName(const std::string& name);
 
-// Runs the solver and reads its solution file; the best bound and gap come
-// from the log when the solver printed them. Throws SolverError or
+// Runs the solver and reads its solution file; the best bound comes from the
+// log when the solver printed one. Throws SolverError or
 // SolutionError.
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns);
 

@@ -1,7 +1,7 @@
 // --time-limit reaches each solver: on a graph of sixteen nodes that none of
 // them can close in a second, `gridlp solve --time-limit 1` returns soon,
 // with either a feasible layout (its printed grid costing what the cost line
-// says, a best bound below that cost and a positive gap) or "no layout
+// says, a best bound below that cost and the gap (cost - bound) / cost) or "no layout
 // found" and exit status 3. The solver's log goes to standard error only.
 // A SIGINT to gridlp stops HiGHS and CBC the same way (GLPK's glpsol dies on
 // it and has nothing to show): exit status 130 and the best layout so far.
@@ -66,6 +66,9 @@ try {
         if (!/^status: feasible/.test(lines[side + 1])) fail(`status: ${lines[side + 1]}`);
         if (!(bound <= cost && bound > 0)) fail(`best bound ${bound} for cost ${cost}`);
         if (!(gap > 0)) fail(`gap ${gap}`);
+        // The gap is the printed layout's, rounded to two decimals.
+        if (!(Math.abs(gap - ((cost - bound) / cost) * 100) <= 0.005 + 1e-9))
+            fail(`gap ${gap}% for cost ${cost} and best bound ${bound}`);
         if (extra !== 0) fail(`${extra} lines beyond the grid, cost, status, bound and gap on standard output`);
         console.log(`${solver}: cost ${cost}, best bound ${bound}, gap ${gap}% after ${seconds.toFixed(1)} s`);
     }
