@@ -23,11 +23,20 @@ bool looksLikeDot(const std::string& text, std::size_t start) {
 }
 
 // Up to three fields a line may be an edge list as well as a small matrix;
-// it is a matrix only when it reads as one (square, zero diagonal).
+// it is a matrix when it reads as one (square, zero diagonal, symmetric or
+// one triangle), and an asymmetric square is one too unless it reads as an
+// edge list, so that its message speaks of the matrix.
 bool readsAsMatrix(const InputSource& source) {
     try {
         readMatrix(source);
         return true;
+    } catch (const AsymmetricMatrix&) {
+        try {
+            readEdgeList(source);
+            return false;
+        } catch (const InputError&) {
+            return true;
+        }
     } catch (const InputError&) {
         return false;
     }

@@ -34,6 +34,13 @@ private:
     }
 };
 
+// A square matrix whose two triangles give a pair two different weights;
+// format detection tells it apart from input that is no matrix at all.
+class AsymmetricMatrix : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // Reading stopped by SIGINT or SIGTERM (see signals.h). An InputError, so
 // that callers that do not tell it apart still stop with its message.
 class InputInterrupted : public InputError {

@@ -138,7 +138,7 @@ GraphInput readMatrix(const InputSource& source) {
                 const DataLine& lowerRow = lines[firstRow + j];
                 const Field lowerField = splitFields(lowerRow.text)[offset + i];
                 const Field upperField = splitFields(lines[firstRow + i].text)[offset + j];
-                throw InputError(positionText(source, lowerRow.number, lowerField.column) + ": entry (" +
+                throw AsymmetricMatrix(positionText(source, lowerRow.number, lowerField.column) + ": entry (" +
                                  std::to_string(j + 1) + ", " + std::to_string(i + 1) + ") is " +
                                  std::string(lowerField.text) + " but entry (" + std::to_string(i + 1) + ", " +
                                  std::to_string(j + 1) + ") is " + std::string(upperField.text) +

@@ -372,6 +372,9 @@ class BadInput(ToolTest):
             ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:1: self-loop"),
             ("asymmetric matrix", ",a,b,c,d\na,0,1,1,0\nb,1,0,0,0\nc,2,0,0,0\nd,0,0,0,0\n", [],
              ":4:3: entry (3, 1) is 2 but entry (1, 3) is 1; expected a symmetric matrix (or one triangle only)"),
+            # Three columns could be an edge list too, but not one that reads.
+            ("asymmetric 3 x 3 matrix", "0 5 0\n3 0 0\n0 0 0\n", [],
+             ":2:1: entry (2, 1) is 3 but entry (1, 2) is 5; expected a symmetric matrix (or one triangle only)"),
             ("row names out of order", ",a,b,c,d\nb,0,1,0,0\na,1,0,0,0\nc,0,0,0,0\nd,0,0,0,0\n", [],
              ":2:1: row name 'b' does not match column name 'a'"),
             ("name given twice", "a b a c\n0 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:5: node name 'a' given twice"),
