@@ -57,10 +57,6 @@ void checkMessage(const std::string& message, const std::string& text) {
     if (std::sscanf(message.c_str() + prefix.size(), "%ld:%ld:", &line, &column) == 2) {
         long lines = 1;
         for (char ch : text) lines += ch == '\n';
-        // cgraph's lexer keeps state from the previous parse in the process,
-        // so after a good parse its next syntax error is one line late. A
-        // one-shot tool never sees it; a fuzzer parsing in a loop does.
-        if (std::string(kFormat) == "dot") ++lines;
         if (line < 1 || line > lines || column < 1) fail("a position outside the input: " + message);
     }
 }
