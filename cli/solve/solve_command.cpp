@@ -1,5 +1,6 @@
 // gridlp solve GRAPH: writes the model to a temporary file, runs a solver on
 // it with its log on standard error, and prints the layout it found.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,17 @@ bool copyFile(const std::string& from, const std::string& to) {
     std::fprintf(stderr, "gridlp: cannot write %s: %s\n", to.c_str(), error.c_str());
     return false;
 }
+
+// A time limit is a finite number of seconds above 0, as strtod reads it.
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+        errno = 0;
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0) return {};
+        return "expected a number of seconds above 0, found '" + text + "'";
+    },
+    "SECONDS");
 
 int runSolve(const SolveValues& values) {
     const Solver solver = *solverFromName(values.solver);
@@ -163,7 +175,7 @@ void addSolveCommand(CLI::App& app) {
         ->default_str("highs");
     values->timeLimitOption =
         solve->add_option("--time-limit", values->timeLimit, "Stop the solver after this many seconds")
-            ->check(CLI::PositiveNumber);
+            ->check(kSeconds);
     solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
     solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
     solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");

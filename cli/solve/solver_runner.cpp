@@ -201,6 +201,11 @@ std::optional<Solver> solverFromName(const std::string& name) {
     return std::nullopt;
 }
 
+long glpkTimeLimit(double seconds) {
+    if (!(seconds < static_cast<double>(INT_MAX))) return INT_MAX;  // NaN too
+    return std::max(1L, static_cast<long>(std::ceil(seconds)));
+}
+
 std::string highsScriptPath() { return executableDirectory() + "/highs_solve.mjs"; }
 
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
@@ -249,9 +254,7 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
         if (!glpsol) throw SolverError("glpsol is not on PATH (Debian package glpk-utils)");
         result.solverName = "GLPK";
         argv = {*glpsol, "--lp", request.modelPath, "-o", request.solutionPath};
-        // GLPK takes whole seconds.
-        if (request.timeLimit)
-            argv.insert(argv.end(), {"--tmlim", std::to_string(std::max(1L, std::lround(std::ceil(*request.timeLimit))))});
+        if (request.timeLimit) argv.insert(argv.end(), {"--tmlim", std::to_string(glpkTimeLimit(*request.timeLimit))});
         format = SolutionFormat::GlpkPrint;
         break;
     }

@@ -44,6 +44,10 @@ std::optional<Solver> solverFromName(const std::string& name);
 // SolutionError.
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns);
 
+// The --tmlim of glpsol for a time limit: whole seconds, rounded up, at
+// most the largest it takes (INT_MAX).
+long glpkTimeLimit(double seconds);
+
 // Where the HiGHS script and its node_modules are, for messages and tests.
 std::string highsScriptPath();
 

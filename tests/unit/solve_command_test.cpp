@@ -1,0 +1,58 @@
+// The command line of `gridlp solve`: what it refuses before any solver runs.
+#if __has_include("solve/solver_runner.h")
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "solve/solver_runner.h"
+
+namespace gridlp::cli {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string error;
+};
+
+Outcome solveWith(std::vector<std::string> args) {
+    args.insert(args.begin(), {"gridlp", "solve"});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    CLI::App app{"test", "gridlp"};
+    addSolveCommand(app);
+    testing::internal::CaptureStderr();
+    const int status = runCommandLine(app, static_cast<int>(argv.size()), argv.data());
+    return {status, testing::internal::GetCapturedStderr()};
+}
+
+TEST(SolveCommand, RefusesATimeLimitThatIsNoPositiveFiniteNumber) {
+    for (const char* value : {"nan", "0", "-1", "inf", "abc", "1e400", "", "5s"}) {
+        SCOPED_TRACE(value);
+        const Outcome run = solveWith({"graph.edges", "--time-limit", value});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.error.find("gridlp: --time-limit: expected a number of seconds above 0, found '" +
+                                 std::string(value) + "'\n"),
+                  std::string::npos)
+            << run.error;
+    }
+}
+
+TEST(SolveCommand, GivesGlpkWholeSecondsItAccepts) {
+    const struct {
+        double seconds;
+        long tmlim;
+    } cases[] = {
+        {0.2, 1}, {1, 1}, {1.5, 2}, {2147483646.5, 2147483647}, {3e9, INT_MAX}, {1e19, INT_MAX}, {1e300, INT_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(glpkTimeLimit(c.seconds), c.tmlim) << c.seconds;
+}
+
+}  // namespace
+}  // namespace gridlp::cli
+
+#endif
