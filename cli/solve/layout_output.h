@@ -33,7 +33,10 @@ std::string statusLine(const SolverSolution& solution, const std::string& solver
 // error) when one cannot be written.
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
 
-// Writes text to path whole; false and errno's message in *error on failure.
+// Writes text to path whole: into a temporary file beside it, synced and
+// renamed over it, so that a failure leaves the earlier file as it was (its
+// permissions carry over). Devices and FIFOs are written in place. False and
+// errno's message in *error on failure.
 bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace gridlp::cli
