@@ -17,17 +17,29 @@ constexpr int kCaption = 40;
 constexpr double kThinnest = 1.0;
 constexpr double kThickest = 8.0;
 
+// Text for XML: markup characters as entities, and what XML 1.0 cannot
+// hold (control characters other than tab, newline and carriage return,
+// U+FFFE, U+FFFF, bytes that are no UTF-8) as U+FFFD.
 std::string escaped(const std::string& text) {
+    static const std::string replacement = "\xEF\xBF\xBD";
     std::string out;
-    for (char ch : text) {
-        switch (ch) {
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = utf8SequenceAt(text, at, &c);
+        if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) {
+            out += replacement;
+            at += length > 0 ? length : 1;
+            continue;
+        }
+        switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
-        default: out += ch;
+        default: out.append(text, at, length);
         }
+        at += length;
     }
     return out;
 }
