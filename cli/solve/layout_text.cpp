@@ -70,7 +70,7 @@ std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         const Cell& cell = layout.cells[v];
         occupant[static_cast<std::size_t>(cell.row) * side + cell.column] = &graph.names[v];
-        width = std::max(width, graph.names[v].size());
+        width = std::max(width, displayWidth(graph.names[v]));
     }
     std::string text;
     for (int r = 0; r < side; ++r) {
@@ -80,7 +80,7 @@ std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
             if (c > 0) line += "  ";
             const std::string& shown = name ? *name : empty;
             line += shown;
-            line.append(width - shown.size(), ' ');
+            line.append(width - displayWidth(shown), ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line;
