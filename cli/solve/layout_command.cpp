@@ -29,6 +29,11 @@ struct LayoutValues {
 };
 
 int runLayout(const LayoutValues& values) {
+    if (const std::string clash = sameOutputFile({{"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}});
+        !clash.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
+        return kExitBadInput;
+    }
     GraphInput input;
     try {
         input = readGraphInput(values.graph, values.format, values.weightAttr);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,25 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
         return fail(error);
     }
     return true;
+}
+
+std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs) {
+    namespace fs = std::filesystem;
+    const auto where = [](const std::string& path) {
+        std::error_code error;
+        const fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+        return error ? fs::path(path) : canonical;
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const std::string& a = outputs[i].second;
+            const std::string& b = outputs[j].second;
+            if (a.empty() || b.empty()) continue;
+            std::error_code error;
+            if (a == b || where(a) == where(b) || fs::equivalent(a, b, error))
+                return outputs[i].first + " and " + outputs[j].first + " name the same file " + b;
+        }
+    return {};
 }
 
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graph_input.h"
 #include "solve/layout.h"
@@ -32,6 +34,11 @@ std::string statusLine(const SolverSolution& solution, const std::string& solver
 // Writes the pictures that were asked for; false (and a message on standard
 // error) when one cannot be written.
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
+
+// "--svg and --dot name the same file" for the first two options (name,
+// path) whose paths lead to one file; "" when they all differ. Empty paths
+// are options not given.
+std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs);
 
 // Writes text to path whole: into a temporary file beside it, synced and
 // renamed over it, so that a failure leaves the earlier file as it was (its

@@ -84,8 +84,17 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures);
+
 int runSolve(const SolveValues& values) {
     const Solver solver = *solverFromName(values.solver);
+    if (const std::string clash = sameOutputFile({{"--svg", values.pictures.svg},
+                                                  {"--dot", values.pictures.dot},
+                                                  {"--save-solution", values.saveSolution}});
+        !clash.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
+        return kExitBadInput;
+    }
     if (values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
         needsPortableDialect(solver)) {
         std::fprintf(stderr, "gridlp: %s cannot read the exact dialect; leave out --dialect or give --dialect portable\n",
@@ -141,8 +150,14 @@ int runSolve(const SolveValues& values) {
         std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
         return kExitSolverFailure;
     }
+    // The layout and the pictures come first: a solution file that cannot be
+    // kept is no reason to throw them away.
+    const int shown = showResult(result, input, values.pictures);
     if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
+    return shown;
+}
 
+int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures) {
     const SolverSolution& solution = result.solution;
     const bool interrupted = *cancelFlag() != 0;
     if (interrupted) std::fprintf(stderr, "gridlp: interrupted by %s; the solver was stopped\n", interruptingSignalName());
@@ -159,7 +174,7 @@ int runSolve(const SolveValues& values) {
     }
     const double cost = layoutCost(layout, input);
     printLayout(stdout, layout, input, cost, solution, result.solverName);
-    if (!writePictures(values.pictures, layout, input, cost)) return kExitOutputFailure;
+    if (!writePictures(pictures, layout, input, cost)) return kExitOutputFailure;
     return interrupted ? interruptedExitStatus() : kExitSuccess;
 }
 
