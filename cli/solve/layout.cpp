@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "solve/layout_text.h"
+
 namespace gridlp::cli {
 
 namespace {
@@ -68,6 +70,18 @@ int gridSideFor(int nodeCount) {
     int k = 2;
     while (k * k < nodeCount) ++k;
     return k + 1;
+}
+
+std::string roundedWeightsNote(const GraphInput& graph) {
+    for (const Edge& edge : modelEdges(graph)) {
+        if (!std::isfinite(edge.weight)) continue;
+        char stated[32];
+        std::snprintf(stated, sizeof stated, "%.6g", edge.weight);
+        if (std::strtod(stated, nullptr) == edge.weight) continue;
+        return "the model states weights to 6 significant digits (" + numberText(edge.weight) + " as " + stated +
+               "); the layout is optimal for those";
+    }
+    return {};
 }
 
 std::vector<Edge> modelEdges(const GraphInput& graph) {

@@ -50,6 +50,13 @@ struct Edge {
 };
 std::vector<Edge> modelEdges(const GraphInput& graph);
 
+// The model states each weight to 6 significant digits, so a layout it
+// proves optimal is optimal for those. "" when every edge weight reads the
+// same in 6 digits, else a note naming the first that does not:
+// "the model states weights to 6 significant digits (123456789.123 as
+// 1.23457e+08); the layout is optimal for those".
+std::string roundedWeightsNote(const GraphInput& graph);
+
 // Column names of the portable model of the graph in the order they first
 // appear (objective, assignment rows, distance rows): the order GLPK numbers
 // them in its raw output. One list without and one with grid filling.

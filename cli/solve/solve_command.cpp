@@ -109,6 +109,8 @@ int runSolve(const SolveValues& values) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
     }
+    if (const std::string note = roundedWeightsNote(input); !note.empty())
+        std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
 
     ScratchDirectory scratch;
     if (!scratch.ok()) {

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "solve/layout.h"
 #include "solve/solver_runner.h"
 
 namespace gridlp::cli {
@@ -50,6 +51,34 @@ TEST(SolveCommand, GivesGlpkWholeSecondsItAccepts) {
         {0.2, 1}, {1, 1}, {1.5, 2}, {2147483646.5, 2147483647}, {3e9, INT_MAX}, {1e19, INT_MAX}, {1e300, INT_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(glpkTimeLimit(c.seconds), c.tmlim) << c.seconds;
+}
+
+TEST(SolveCommand, NotesAWeightTheModelStatesRounded) {
+    // Three nodes; the weight of pair 0-1 varies, the others are 1.
+    const struct {
+        double weight;
+        const char* note;  // "" for none
+    } cases[] = {
+        {123456789.123, "(123456789.123 as 1.23457e+08)"},
+        {1234567, "(1234567 as 1.23457e+06)"},
+        {2.5, ""},
+        {123456000, ""},
+        {0.1234567, ""},  // below 0.5: no edge of the model
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        GraphInput graph;
+        graph.n = 3;
+        graph.names = {"a", "b", "c"};
+        graph.weights = {0, c.weight, 1, c.weight, 0, 1, 1, 1, 0};
+        const std::string note = roundedWeightsNote(graph);
+        if (*c.note == '\0') {
+            EXPECT_EQ(note, "");
+        } else {
+            EXPECT_EQ(note, std::string("the model states weights to 6 significant digits ") + c.note +
+                                "; the layout is optimal for those");
+        }
+    }
 }
 
 }  // namespace
