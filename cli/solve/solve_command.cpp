@@ -17,6 +17,7 @@
 #include "signals.h"
 #include "solve/layout.h"
 #include "solve/layout_output.h"
+#include "solve/model_room.h"
 #include "solve/solver_runner.h"
 #include "storage_limit.h"
 
@@ -42,7 +43,8 @@ class ScratchDirectory {
 public:
     ScratchDirectory() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gridlp-solve-XXXXXX";
+        parent_ = base && *base ? base : "/tmp";
+        std::string pattern = parent_ + "/gridlp-solve-XXXXXX";
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDirectory() {
@@ -54,8 +56,11 @@ public:
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     bool ok() const { return !path_.empty(); }
     std::string file(const char* name) const { return path_ + "/" + name; }
+    // The directory it was made in ($TMPDIR or /tmp).
+    const std::string& parent() const { return parent_; }
 
 private:
+    std::string parent_;
     std::string path_;
 };
 
@@ -115,6 +120,10 @@ int runSolve(const SolveValues& values) {
     ScratchDirectory scratch;
     if (!scratch.ok()) {
         std::perror("gridlp: cannot create a temporary directory");
+        return kExitOutputFailure;
+    }
+    if (const std::string problem = modelRoomProblem(input.n, scratch.parent()); !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
         return kExitOutputFailure;
     }
     gridlp_options options = toGridlpOptions(values.model);

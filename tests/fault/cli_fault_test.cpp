@@ -176,6 +176,23 @@ TEST(CommandLineFaults, AFullDiskOrASizeLimitIsAnOutputFailureAndKeepsTheEarlier
     }
 }
 
+TEST(CommandLineFaults, SolveRefusesAModelItsTemporaryDirectoryCannotHold) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "ring.edges", ringEdgeList(20));  // a model of about 2 MB
+    const std::string directory = scratch / "small disk";
+    ::mkdir(directory.c_str(), 0755);
+    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
+    const ChildOutcome outcome =
+        gridlp({"solve", scratch / "ring.edges"}, {.beforeExec = [&] { ::setenv("TMPDIR", directory.c_str(), 1); }});
+    const auto after = directoryEntries(directory);
+    ::umount2(directory.c_str(), MNT_DETACH);
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("the model of 20 nodes takes at least"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(directory + " has"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(after.empty());
+}
+
 TEST(CommandLineFaults, StandardOutputThatRefusesTheBytesIsAnOutputFailure) {
     ScratchDirectory scratch;
     writeFile(scratch / "graph.edges", kEdgeList);
