@@ -54,7 +54,7 @@ constexpr double kBoxHeight = 36;
 constexpr double kClearance = 3;
 
 double boxWidthFor(const std::string& label) {
-    return std::min<double>(kSvgCell - 12, std::max<double>(44, 9.0 * label.size() + 16));
+    return std::min<double>(kSvgCell - 12, std::max<double>(44, 9.0 * displayWidth(label) + 16));
 }
 
 Box nodeBox(const Cell& cell, const std::string& label, double grow) {
@@ -126,7 +126,7 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
         const std::string& label = graph.names[v];
         const double boxWidth = boxWidthFor(label);
         const double boxHeight = kBoxHeight;
-        const double fontSize = std::min(16.0, (boxWidth - 8) / (0.6 * std::max<std::size_t>(1, label.size())));
+        const double fontSize = std::min(16.0, (boxWidth - 8) / (0.6 * std::max<std::size_t>(1, displayWidth(label))));
         svg += "<g class=\"node\" id=\"node-" + std::to_string(v) + "\">";
         svg += "<rect x=\"" + n(centreX(cell) - boxWidth / 2) + "\" y=\"" + n(centreY(cell) - boxHeight / 2) +
                "\" width=\"" + n(boxWidth) + "\" height=\"" + n(boxHeight) +
