@@ -36,7 +36,7 @@ extern "C" void buildLPFiles(double* weights, void* /*spareArg2*/, int* rowStrid
     options.optNeighbourhoodCuts = *optNeighbourhoodCuts;
     options.fillGrid = *fillGrid != 0;
 
-    const std::lock_guard<std::mutex> oneRunAtATime(gridlp::runLock());
+    const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const char* path = *fileName;
     if (!path) cannotOpen(nullptr);
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

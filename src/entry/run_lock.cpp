@@ -2,8 +2,8 @@
 
 namespace gridlp {
 
-std::mutex& runLock() {
-    static std::mutex lock;
+std::recursive_mutex& runLock() {
+    static std::recursive_mutex lock;
     return lock;
 }
 

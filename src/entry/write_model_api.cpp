@@ -202,7 +202,7 @@ int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount, c
     clearReport(report);
     if (const int status = checkArguments(weights, rowStride, nodeCount, options, report)) return status;
     if (fd < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, EBADF, "invalid file descriptor");
-    const std::lock_guard<std::mutex> oneRunAtATime(gridlp::runLock());
+    const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
     const int status = writeTo(fd, weights, rowStride, nodeCount, *options, report, "the model");
     fillGlobals(report);
@@ -221,7 +221,7 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
         return failure(report, GRIDLP_ERROR_OPEN, error, withReason(what + shown, error));
     }
 
-    const std::lock_guard<std::mutex> oneRunAtATime(gridlp::runLock());
+    const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
     int status = GRIDLP_OK;
     switch (target.kind) {

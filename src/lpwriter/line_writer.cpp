@@ -117,7 +117,6 @@ void LineWriter::flushBuffer() {
 
 void LineWriter::deliver(const char* data, std::size_t size) {
     if (cancel_ && *cancel_) fail(ECANCELED);
-    if (systemError_) return;  // after a failure the rest of the model is dropped
     writeAll(data, size);
 }
 

@@ -84,7 +84,9 @@ public:
     // Rows ended so far: each line end, and each '\n' inside textLine text.
     std::uint64_t linesEnded() const { return lines_; }
     std::uint64_t bytesWritten() const { return bytesWritten_; }
-    // errno of the first failed write (0: none). Later output is dropped.
+    // errno of the first failed write (0: none). Unless the writer stops on
+    // failure, every later piece is still handed to the descriptor in turn,
+    // so that an error that passes loses only the pieces it hit.
     int systemError() const { return systemError_; }
 
 private:

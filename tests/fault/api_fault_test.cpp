@@ -5,6 +5,8 @@
 // behind, and the status and message must say what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -332,6 +334,74 @@ TEST(ClassicEntry, AnUnopenablePathPrintsTheMessageAndExitsWithOne) {
         EXPECT_EQ(outcome.output, "ERROR: Can't open output file !" + path + "\n");
         EXPECT_EQ(scratch.entries(), before);
     }
+}
+
+// buildLPFiles on n nodes of the sample graph, base model, to path.
+void classicRun(int n, const std::string& path) {
+    std::vector<double> w = sampleWeights(n);
+    int nodes = n, rowStride = n, cutMode = -1, off = 0;
+    std::string name = path;
+    char* fileName = name.data();
+    buildLPFiles(w.data(), nullptr, &rowStride, &nodes, nullptr, &cutMode, &off, &off, &off, &off, &off, &off, &off,
+                 &fileName);
+}
+
+TEST(ClassicEntry, AWriteErrorThatPassesLosesOnlyThePiecesItHit) {
+    // Write errors go unchecked: every later piece is still written. A file
+    // size limit fails the writes until a watcher lifts it; the file then
+    // goes on to the model's end.
+    ScratchDirectory scratch;
+    const std::string whole = scratch / "whole.lp", path = scratch / "model.lp";
+    classicRun(80, whole);
+    const std::string expected = readFile(whole);
+    const ChildOutcome outcome = runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        constexpr rlim_t kLimit = 4096;
+        const rlimit small{kLimit, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 71;
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            struct stat file {};
+            while (!done) {
+                if (::stat(path.c_str(), &file) == 0 && file.st_size >= static_cast<off_t>(kLimit)) {
+                    const rlimit lifted{RLIM_INFINITY, RLIM_INFINITY};
+                    ::setrlimit(RLIMIT_FSIZE, &lifted);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        classicRun(80, path);
+        done = true;
+        watcher.join();
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    const std::string written = readFile(path);
+    EXPECT_GT(written.size(), 4096u);
+    EXPECT_LT(written.size(), expected.size());
+    const std::size_t tail = std::min<std::size_t>(100000, written.size() - 4096);
+    EXPECT_EQ(written.substr(written.size() - tail), expected.substr(expected.size() - tail));
+}
+
+std::string exitHandlerPath;
+void writeFromExitHandler() { classicRun(5, exitHandlerPath); }
+
+TEST(ClassicEntry, AnExitHandlerMayCallItAgainAfterTheOpenFailure) {
+    ScratchDirectory scratch;
+    classicRun(5, scratch / "expected.lp");
+    exitHandlerPath = scratch / "from-exit-handler.lp";
+    const std::string unopenable = scratch / "missing dir/model.lp";
+    const ChildOutcome outcome = runInChild([&] {
+        ::alarm(30);  // a hang ends the child, not the test run
+        std::atexit(writeFromExitHandler);
+        classicRun(5, unopenable);
+        return 0;  // not reached: the entry ends the process
+    });
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.output, "ERROR: Can't open output file !" + unopenable + "\n");
+    EXPECT_EQ(readFile(exitHandlerPath), readFile(scratch / "expected.lp"));
 }
 
 TEST(MemoryFaults, AGraphBeyondMemoryIsReportedAndLeavesNothingBehind) {
