@@ -1,4 +1,5 @@
 // gridlp write GRAPH [-o OUT.lp]: reads a graph and writes its model.
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,7 +59,11 @@ int runWrite(const WriteValues& values) {
         return interruptedExitStatus();
     }
     if (status != GRIDLP_OK) {
-        std::fprintf(stderr, "gridlp: %s%s\n", values.output == "-" ? "standard output: " : "", report.message);
+        // A reader that stopped reading (`| head`) took what it wanted: no
+        // message for that, as from any tool in a pipeline, but no success.
+        const bool readerLeft = values.output == "-" && status == GRIDLP_ERROR_WRITE && report.systemError == EPIPE;
+        if (!readerLeft)
+            std::fprintf(stderr, "gridlp: %s%s\n", values.output == "-" ? "standard output: " : "", report.message);
         return kExitOutputFailure;
     }
     if (values.stats) printRunStats(stderr, report, outputName(values.output), values.names ? &input : nullptr);

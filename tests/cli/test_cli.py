@@ -524,6 +524,17 @@ class OutputFailures(ToolTest):
         self.assertEqual(done.returncode, 1)
         self.assertIn("No space left on device", done.stderr.decode())
 
+    def test_a_reader_that_stops_early_ends_the_write_quietly(self):
+        # `gridlp write g - | head`: the reader leaves; no message, no success.
+        graph = self.write("ring.edges", "".join("n%d n%d\n" % (i, (i + 1) % 40) for i in range(40)))
+        process = subprocess.Popen([TOOL, "write", graph], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = process.stdout.readline()
+        process.stdout.close()
+        _, errors = process.communicate(timeout=60)
+        self.assertEqual(first, b"Minimize\n")
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(errors, b"")
+
 
 class Interruption(ToolTest):
     def test_a_signal_during_the_write_removes_the_temporary_file_and_keeps_the_old_one(self):
