@@ -41,7 +41,7 @@ fuzz: setup
 test: fuzz test-release test-asan
 
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
