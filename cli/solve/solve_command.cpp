@@ -49,7 +49,8 @@ public:
     }
     ~ScratchDirectory() {
         if (path_.empty()) return;
-        for (const char* name : {"model.lp", "solution.txt", "solution.txt.stop", "solution.txt.options"}) ::unlink((path_ + "/" + name).c_str());
+        for (const char* name : {"model.lp", "solution.txt", "solution.txt.stop", "solution.txt.options"})
+            ::unlink((path_ + "/" + name).c_str());
         ::rmdir(path_.c_str());
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
