@@ -189,4 +189,7 @@ GRIDLP_API std::string gen_symForbidRotation(int k);
 GRIDLP_API std::string gen_symPairConstraint(int i, int j);
 #endif
 
+/* The layout search and the lower bound. */
+#include "gridlp/layout_search.h"
+
 #endif /* GRIDLP_GRIDLP_H */

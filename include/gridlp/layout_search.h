@@ -1,0 +1,97 @@
+/*
+ * gridlp layout search: finds good layouts of a weighted graph on the model's
+ * grid without a solver, and a lower bound on the cost of any layout.
+ *
+ * The graph follows the model's conventions: nodes 0 to nodeCount - 1, an
+ * edge for every pair i < j whose weight is 0.5 or more (lighter pairs and
+ * self-loops count for nothing), and the cost of a layout is the sum over the
+ * edges of weight times the grid (row plus column) distance of their cells.
+ * A cell is numbered row * gridSide + column.
+ *
+ * Every function returns GRIDLP_OK or an error code of gridlp.h, with a
+ * message in the report; none of them ends the process.
+ */
+#ifndef GRIDLP_LAYOUT_SEARCH_H
+#define GRIDLP_LAYOUT_SEARCH_H
+
+#include "gridlp/gridlp.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Why a search stopped; gridlp_search_report.stopReason. */
+enum {
+    GRIDLP_SEARCH_STOP_TIME = 0,    /* the time limit was reached */
+    GRIDLP_SEARCH_STOP_EFFORT = 1,  /* every run made its number of moves */
+    GRIDLP_SEARCH_STOP_BOUND = 2,   /* the cost met the lower bound: the layout is optimal */
+    GRIDLP_SEARCH_STOP_CANCEL = 3   /* *options->cancel became nonzero */
+};
+
+typedef struct gridlp_search_options {
+    /* Wall-clock seconds for the whole call; 0: no time limit (effort must
+     * then be above 0). Negative, NaN or infinite is an ARGUMENT error. */
+    double timeLimit;
+    /* Moves tried by each independent run; 0: no limit on moves (timeLimit
+     * must then be above 0). With a limit on moves and none on time, the
+     * same seed, effort and thread count give the same layout. */
+    long long effort;
+    /* Seed of the pseudo-random moves. */
+    unsigned long long seed;
+    /* Independent runs in parallel; 0: one per core. */
+    int threads;
+    /* Side of the grid; 0: the model's side for nodeCount (as iMax). A side
+     * whose cells are fewer than the nodes is an ARGUMENT error. */
+    int gridSide;
+    /* Optional starting layout: the cell of every node (nodeCount entries,
+     * distinct, inside the grid), or null. */
+    const int* startCells;
+    /* Optional: when non-null and the value becomes nonzero, the search
+     * stops at its next check and returns the best layout so far. */
+    const volatile int* cancel;
+} gridlp_search_options;
+
+typedef struct gridlp_search_report {
+    double cost;          /* cost of the layout returned */
+    double lowerBound;    /* the library's own lower bound on any layout's cost */
+    int gridSide;         /* side of the grid the layout lies on */
+    int provenOptimal;    /* nonzero when cost meets lowerBound */
+    int stopReason;       /* GRIDLP_SEARCH_STOP_* */
+    long long moves;      /* moves tried, over all runs */
+    double seconds;       /* wall-clock time of the call */
+    char message[512];    /* text of the failure, "" on success */
+} gridlp_search_report;
+
+/* Fills *options with the defaults: 1 second, no limit on moves, seed 1, one
+ * run per core, the model's grid side, no start, no cancel flag. */
+GRIDLP_API void gridlp_default_search_options(gridlp_search_options* options);
+
+/* Searches a layout of the n x n weight matrix (entry (i, j) at offset
+ * i * rowStride + j; the pairs i < j are read). cells receives nodeCount
+ * entries: the cell of every node. A NaN or infinite weight is an ARGUMENT
+ * error; working storage that cannot be had is a MEMORY error. report may be
+ * null. */
+GRIDLP_API int gridlp_search_layout(const double* weights, int rowStride, int nodeCount,
+                                    const gridlp_search_options* options, int* cells,
+                                    gridlp_search_report* report);
+
+/* The same for a graph given as edges: edge k joins edgeFrom[k] and
+ * edgeTo[k] (either order) with weight edgeWeight[k]. Edges of the same pair
+ * add up; self-loops and weights below 0.5 are ignored. Memory is linear in
+ * nodes plus edges, so large sparse graphs never become a matrix. */
+GRIDLP_API int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
+                                          const int* edgeTo, const double* edgeWeight,
+                                          const gridlp_search_options* options, int* cells,
+                                          gridlp_search_report* report);
+
+/* A lower bound on the cost of every layout of the graph on a grid of side
+ * gridSide (0: the model's side), without searching: *bound receives it. */
+GRIDLP_API int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
+                                               const int* edgeTo, const double* edgeWeight, int gridSide,
+                                               double* bound, gridlp_search_report* report);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+#endif
+
+#endif /* GRIDLP_LAYOUT_SEARCH_H */
