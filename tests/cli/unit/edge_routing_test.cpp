@@ -1,7 +1,5 @@
 // Edges of the picture: straight where nothing is in the way, bowed around
 // the boxes of other nodes otherwise, and never out of the picture.
-#if __has_include("solve/edge_routing.h")
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -101,5 +99,3 @@ TEST(EdgeRouting, KeepsTheFewestCrossingsWhenNoBowIsClear) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

@@ -1,7 +1,5 @@
 // The files solve and layout write (--svg, --dot, --save-solution): a write
 // that fails part way must leave the earlier file as it was.
-#if __has_include("solve/layout_output.h")
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -76,5 +74,3 @@ TEST(WriteTextFile, AWriteCutShortLeavesTheEarlierFileWhole) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

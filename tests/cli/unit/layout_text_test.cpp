@@ -1,7 +1,5 @@
 // The text grid of solve and layout: cells line up in the columns a terminal
 // shows, whatever the bytes of the names.
-#if __has_include("solve/layout_text.h")
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,5 +26,3 @@ TEST(LayoutGrid, AlignsNamesByTheColumnsTheyTake) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

@@ -1,8 +1,6 @@
 // The floor `solve` puts on a model's size before writing it: never above the
 // real size (or a graph that fits would be refused), and close enough to it
 // to catch the graphs whose model cannot fit.
-#if __has_include("solve/model_room.h")
-
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -50,5 +48,3 @@ TEST(ModelRoom, RefusesOnlyWhatCannotFit) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

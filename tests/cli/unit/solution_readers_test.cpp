@@ -2,8 +2,6 @@
 // each solver in the test on a model of our own, then read back: the layout
 // must be valid and cost the optimum found by exhaustive search. Damaged
 // copies of the same files must fail with a message that says what is wrong.
-#if __has_include("solve/solution_readers.h")
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,5 +352,3 @@ TEST(SolutionFiles, AreRecognisedOnlyByTheirOwnHeads) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

@@ -1,6 +1,4 @@
 // The command line of `gridlp solve`: what it refuses before any solver runs.
-#if __has_include("solve/solver_runner.h")
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -83,5 +81,3 @@ TEST(SolveCommand, NotesAWeightTheModelStatesRounded) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif

@@ -1,6 +1,4 @@
 // The SVG picture is well-formed XML whatever bytes the node names hold.
-#if __has_include("solve/svg_picture.h")
-
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -55,5 +53,3 @@ TEST(SvgPicture, NamesXmlCannotHoldBecomeReplacementCharacters) {
 
 }  // namespace
 }  // namespace gridlp::cli
-
-#endif
