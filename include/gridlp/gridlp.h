@@ -191,5 +191,7 @@ GRIDLP_API std::string gen_symPairConstraint(int i, int j);
 
 /* The layout search and the lower bound. */
 #include "gridlp/layout_search.h"
+/* A layout made ready to start a solver on the model. */
+#include "gridlp/model_start.h"
 
 #endif /* GRIDLP_GRIDLP_H */

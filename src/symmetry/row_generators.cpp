@@ -1,9 +1,7 @@
 #include "gridlp/gridlp.h"
+#include "symmetry/symmetry_plan.h"
 
 namespace {
-
-// Last grid row of the upper half, the middle row included on an odd side.
-int lastQuadrantRow(int side) { return side % 2 == 0 ? side / 2 - 1 : (side - 1) / 2; }
 
 // "x_<v>_<r>_<c>"
 void appendPlacementName(std::string& row, int node, int gridRow, int gridColumn) {
@@ -32,7 +30,7 @@ void appendTermPair(std::string& row, int coefficient, int first, int second, in
 
 // +x_k_0_0 +x_k_1_0 +x_k_1_1 ... =1   (cells with column <= row <= last quadrant row)
 std::string gen_symForbidRotation(int k) {
-    const int lastRow = lastQuadrantRow(iMax);
+    const int lastRow = gridlp::lastQuadrantRow(iMax);
     std::string row;
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c <= r; ++c) {

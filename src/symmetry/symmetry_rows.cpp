@@ -1,6 +1,6 @@
 #include "entry/optional_steps.h"
 #include "gridlp/gridlp.h"
-#include "symmetry/twin_classes.h"
+#include "symmetry/symmetry_plan.h"
 
 namespace gridlp {
 
@@ -26,27 +26,11 @@ void writeAnchorRows(LineWriter& out, int realNodes, int side) {
 }  // namespace
 
 void writeSymmetryRows(LineWriter& out, Graph& graph) {
-    const int realNodes = graph.nodeCount;
-    const int side = graph.gridSide;
-
-    // A layout that leaves a row and a column free can be shifted; the anchors
-    // keep the copy that touches row 0 and column 0.
-    if (realNodes > 0 && (side - 1) * (side - 1) > realNodes) writeAnchorRows(out, realNodes, side);
-
-    for (int v = 0; v < realNodes; ++v) graph.neighbours[v].sort();
-
-    const TwinChains chains = findTwinChains(graph);
+    const SymmetryPlan plan = planSymmetryRows(graph);
+    if (plan.anchorRows) writeAnchorRows(out, graph.nodeCount, graph.gridSide);
     for (int v = 0; v < graph.totalNodes; ++v)
-        if (chains.next[v] >= 0) out.textLine(gen_symPairConstraint(v, chains.next[v]));
-
-    // A node without twins stays put when twins are ordered, so it can carry
-    // the row against the rotations and reflections of the grid.
-    for (int v = 0; v < realNodes; ++v) {
-        if (!chains.hasTwin[v]) {
-            out.textLine(gen_symForbidRotation(v));
-            break;
-        }
-    }
+        if (plan.chains.next[v] >= 0) out.textLine(gen_symPairConstraint(v, plan.chains.next[v]));
+    if (plan.rotationNode >= 0) out.textLine(gen_symForbidRotation(plan.rotationNode));
 }
 
 }  // namespace gridlp

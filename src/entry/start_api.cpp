@@ -1,0 +1,93 @@
+// gridlp_orient_start: a layout moved into the orientation the model's
+// symmetry rows keep, for solvers that take a starting solution.
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entry/run_lock.h"
+#include "entry/run_options.h"
+#include "graph/graph.h"
+#include "gridlp/gridlp.h"
+#include "gridlp/model_start.h"
+#include "symmetry/start_orientation.h"
+#include "symmetry/symmetry_plan.h"
+
+namespace {
+
+int failure(gridlp_report* report, int status, const std::string& text) {
+    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
+    return status;
+}
+
+// The graph of the run, read without touching the globals of the last run.
+gridlp::Graph graphOf(const double* weights, int rowStride, int nodeCount, bool fillGrid) {
+    const int savedNodes = nNodes, savedEdges = nEdges, savedSide = iMax;
+    const float savedDensity = edgeDensity;
+    struct Restore {
+        int nodes, edges, side;
+        float density;
+        ~Restore() { nNodes = nodes, nEdges = edges, iMax = side, edgeDensity = density; }
+    } restore{savedNodes, savedEdges, savedSide, savedDensity};
+    return gridlp::readGraph(weights, rowStride, nodeCount, fillGrid);
+}
+
+std::string checkCells(const int* cells, int nodeCount, int side) {
+    const int cellCount = side * side;
+    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
+    for (int v = 0; v < nodeCount; ++v) {
+        const int cell = cells[v];
+        if (cell < 0 || cell >= cellCount)
+            return "node " + std::to_string(v) + " is on cell " + std::to_string(cell) + ", outside the " +
+                   std::to_string(side) + " x " + std::to_string(side) + " grid";
+        int& other = holder[static_cast<std::size_t>(cell)];
+        if (other >= 0)
+            return "nodes " + std::to_string(other) + " and " + std::to_string(v) + " are both on cell " +
+                   std::to_string(cell);
+        other = v;
+    }
+    return {};
+}
+
+}  // namespace
+
+extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nodeCount,
+                                   const gridlp_options* options, const int* cells, int* modelCells,
+                                   gridlp_report* report) {
+    if (report) *report = gridlp_report{};
+    if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, "no options given");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (nodeCount > 0 && (!weights || !cells || !modelCells))
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "no weight matrix, cells or room for the model's cells given");
+    if (nodeCount > 0 && rowStride < nodeCount)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
+    if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
+        return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
+    const int side = gridlp::gridSideFor(nodeCount);
+    if (report) report->nNodes = nodeCount, report->iMax = side;
+    if (const std::string problem = checkCells(cells, nodeCount, side); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
+
+    gridlp::RunOptions gate;
+    gate.cutMode = options->cutMode;
+    gate.optSymmetry = options->optSymmetry;
+    try {
+        std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
+        gridlp::Graph graph = graphOf(weights, rowStride, nodeCount, options->fillGrid != 0);
+        std::optional<gridlp::SymmetryPlan> plan;
+        if (gridlp::symmetryGate(gate)) plan = gridlp::planSymmetryRows(graph);
+        const std::vector<int> realCells(cells, cells + nodeCount);
+        const auto oriented = gridlp::orientStart(graph, plan ? &*plan : nullptr, realCells);
+        if (!oriented)
+            return failure(report, GRIDLP_ERROR_NO_ORIENTATION,
+                           "no rotation, reflection or shift of the layout, with its twins in order, "
+                           "meets the model's symmetry rows");
+        std::copy(oriented->begin(), oriented->end(), modelCells);
+    } catch (const std::bad_alloc&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, "out of memory while orienting the start");
+    }
+    return GRIDLP_OK;
+}
