@@ -1,6 +1,7 @@
 #include "edge_collector.h"
 
-#include "storage_limit.h"
+#include <algorithm>
+
 #include "weight_text.h"
 
 namespace gridlp::cli {
@@ -34,16 +35,14 @@ void EdgeCollector::edge(int u, int v, double weight, const std::string& where) 
 
 GraphInput EdgeCollector::take(const std::string& where) {
     if (names_.empty()) throw InputError(where + ": expected a graph, found no nodes");
-    const int n = nodeCount();
-    refuseIfTooLarge(n, false, where);
     GraphInput graph;
-    graph.n = n;
+    graph.n = nodeCount();
     graph.names = std::move(names_);
-    graph.weights.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-    for (const Edge& e : edges_) {
-        graph.weights[static_cast<std::size_t>(e.u) * n + e.v] = e.weight;
-        graph.weights[static_cast<std::size_t>(e.v) * n + e.u] = e.weight;
-    }
+    graph.sizeWhere = where;
+    for (const Edge& e : edges_)
+        if (e.weight != 0.0) graph.edges.push_back(GraphEdge{std::min(e.u, e.v), std::max(e.u, e.v), e.weight});
+    std::sort(graph.edges.begin(), graph.edges.end(),
+              [](const GraphEdge& a, const GraphEdge& b) { return a.u != b.u ? a.u < b.u : a.v < b.v; });
     return graph;
 }
 

@@ -1,5 +1,5 @@
 // Gathers named nodes and undirected weighted edges from the edge-based
-// formats (edge list, DOT, GraphML) and turns them into a weight matrix.
+// formats (edge list, DOT, GraphML) into a GraphInput.
 #pragma once
 
 #include <string>
@@ -23,9 +23,8 @@ public:
 
     int nodeCount() const { return static_cast<int>(names_.size()); }
 
-    // The graph: both triangles filled, zero elsewhere. Refuses, before
-    // allocating the matrix, a graph too large for memory (where names the
-    // input). Throws InputError for a graph without nodes.
+    // The graph, its edges sorted; where names the input in a later refusal
+    // of the graph's size. Throws InputError for a graph without nodes.
     GraphInput take(const std::string& where);
 
 private:

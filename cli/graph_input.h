@@ -8,11 +8,32 @@
 
 namespace gridlp::cli {
 
+// An undirected weighted edge between nodes u < v.
+struct GraphEdge {
+    int u = 0;
+    int v = 0;
+    double weight = 0.0;
+    bool operator==(const GraphEdge&) const = default;
+};
+
+// A graph as read: its nodes and its edges, never a matrix (a sparse graph of
+// thousands of nodes stays small until a model of it is written).
 struct GraphInput {
     std::vector<std::string> names;  // one per node, in node order
     int n = 0;
-    std::vector<double> weights;     // row-major n x n
+    // Each pair once (u < v), sorted by u then v; pairs of weight 0 are no
+    // edges and are left out. Weights below 0.5, which the model takes for
+    // no edge, are kept as given.
+    std::vector<GraphEdge> edges;
+    // Where a refusal of the graph's size points ("FILE:LINE:COLUMN").
+    std::string sizeWhere;
 };
+
+// The row-major n x n weight matrix of graph, both triangles filled, as the
+// library reads it. Refuses first, with an InputError, a graph whose matrix
+// and model storage (grown to the full grid with fillGrid) would not fit in
+// memory; where names the input in that second refusal.
+std::vector<double> weightMatrix(const GraphInput& graph, bool fillGrid, const std::string& where);
 
 // Bad input: what() is the whole one-line message, "FILE:LINE:COLUMN: ...".
 // The tool prints it and exits with status 2.

@@ -2,6 +2,7 @@
 // of numbers separated by commas, tabs or blanks, optionally with a header
 // row of node names (with or without a corner cell) and a first column of
 // names.
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -22,6 +23,11 @@ struct DataLine {
     int number;
     std::string_view text;
     std::size_t fieldCount;
+};
+
+struct MatrixEntry {
+    std::size_t column;
+    double weight;
 };
 
 bool isNumber(const Field& field) { return parseNumber(field.text).has_value(); }
@@ -93,10 +99,14 @@ GraphInput readMatrix(const InputSource& source) {
 
     GraphInput graph;
     graph.n = static_cast<int>(n);
-    graph.weights.resize(n * n);
+    graph.sizeWhere = positionText(source, first.number, 1);
     const std::size_t offset = nameColumn ? 1 : 0;
     if (header)
         for (std::size_t j = 0; j < n; ++j) graph.names.emplace_back(topFields[headerSize - n + j].text);
+    // The nonzero entries of the upper triangle by row, and of the lower
+    // triangle by column, each in increasing order of the other index.
+    std::vector<std::vector<MatrixEntry>> upper(n);
+    std::vector<std::vector<MatrixEntry>> lower(n);
     for (std::size_t i = 0; i < n; ++i) {
         const DataLine& row = lines[firstRow + i];
         const std::vector<Field> fields = splitFields(row.text);
@@ -122,29 +132,41 @@ GraphInput readMatrix(const InputSource& source) {
                 throw InputError(positionText(source, row.number, field.column) + ": self-loop: weight '" +
                                  std::string(field.text) +
                                  "' on the diagonal; a node has no distance to itself, so expected 0 there");
-            graph.weights[i * n + j] = *value;
+            if (*value == 0.0) continue;
+            if (j > i) upper[i].push_back(MatrixEntry{j, *value});
+            else if (j < i) lower[j].push_back(MatrixEntry{i, *value});
         }
     }
     // The graph is undirected: a pair weighted in one triangle only gets
-    // that weight in both, so that either triangle alone makes the edges.
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j) {
-            double& upper = graph.weights[i * n + j];
-            double& lower = graph.weights[j * n + i];
-            if (upper == lower) continue;
-            if (upper == 0.0) upper = lower;
-            else if (lower == 0.0) lower = upper;
-            else {
+    // that weight, so that either triangle alone makes the edges.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<MatrixEntry>& above = upper[i];
+        const std::vector<MatrixEntry>& below = lower[i];
+        std::size_t a = 0, b = 0;
+        while (a < above.size() || b < below.size()) {
+            const std::size_t j = b == below.size() || (a < above.size() && above[a].column < below[b].column)
+                                      ? above[a].column
+                                      : below[b].column;
+            const bool inAbove = a < above.size() && above[a].column == j;
+            const bool inBelow = b < below.size() && below[b].column == j;
+            if (inAbove && inBelow && above[a].weight != below[b].weight) {
                 const DataLine& lowerRow = lines[firstRow + j];
                 const Field lowerField = splitFields(lowerRow.text)[offset + i];
                 const Field upperField = splitFields(lines[firstRow + i].text)[offset + j];
                 throw AsymmetricMatrix(positionText(source, lowerRow.number, lowerField.column) + ": entry (" +
-                                 std::to_string(j + 1) + ", " + std::to_string(i + 1) + ") is " +
-                                 std::string(lowerField.text) + " but entry (" + std::to_string(i + 1) + ", " +
-                                 std::to_string(j + 1) + ") is " + std::string(upperField.text) +
-                                 "; expected a symmetric matrix (or one triangle only)");
+                                       std::to_string(j + 1) + ", " + std::to_string(i + 1) + ") is " +
+                                       std::string(lowerField.text) + " but entry (" + std::to_string(i + 1) +
+                                       ", " + std::to_string(j + 1) + ") is " + std::string(upperField.text) +
+                                       "; expected a symmetric matrix (or one triangle only)");
             }
+            graph.edges.push_back(GraphEdge{static_cast<int>(i), static_cast<int>(j),
+                                            inAbove ? above[a].weight : below[b].weight});
+            a += inAbove ? 1 : 0;
+            b += inBelow ? 1 : 0;
         }
+        std::vector<MatrixEntry>().swap(upper[i]);
+        std::vector<MatrixEntry>().swap(lower[i]);
+    }
     if (graph.names.empty())
         for (std::size_t i = 0; i < n; ++i) graph.names.push_back(std::to_string(i));
     std::unordered_set<std::string> seen;

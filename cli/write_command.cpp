@@ -33,9 +33,10 @@ std::string outputName(const std::string& output) {
 
 int runWrite(const WriteValues& values) {
     GraphInput input;
+    std::vector<double> weights;
     try {
         input = readGraphInput(values.graph, values.format, values.weightAttr);
-        refuseIfTooLarge(input.n, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+        weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s; nothing was written\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();
@@ -49,8 +50,8 @@ int runWrite(const WriteValues& values) {
     gridlp_report report{};
     const int status =
         values.output == "-"
-            ? gridlp_write_model_fd(input.weights.data(), input.n, input.n, &options, 1, &report)
-            : gridlp_write_model(input.weights.data(), input.n, input.n, &options, values.output.c_str(),
+            ? gridlp_write_model_fd(weights.data(), input.n, input.n, &options, 1, &report)
+            : gridlp_write_model(weights.data(), input.n, input.n, &options, values.output.c_str(),
                                  &report);
     if (status == GRIDLP_ERROR_INTERRUPTED) {
         std::fprintf(stderr, "gridlp: interrupted by %s; %s\n", interruptingSignalName(),

@@ -35,17 +35,21 @@ void checkGraph(const GraphInput& graph) {
     if (graph.n <= 0) fail("a graph without nodes was accepted");
     const std::size_t n = static_cast<std::size_t>(graph.n);
     if (graph.names.size() != n) fail("names and node count differ");
-    if (graph.weights.size() != n * n) fail("the matrix is not n x n");
     if (std::set<std::string>(graph.names.begin(), graph.names.end()).size() != n) fail("two nodes share a name");
-    // Every format gives undirected edges with checked weights (a matrix
-    // with one triangle only is mirrored).
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) {
-            const double w = graph.weights[i * n + j];
-            if (!std::isfinite(w) || w < 0) fail("an edge weight that is negative or not finite");
-            if (i == j && w != 0) fail("a self-loop was accepted");
-            if (w != graph.weights[j * n + i]) fail("an edge that fills only one triangle");
+    // Every format gives each undirected pair once, sorted, with a checked
+    // weight.
+    for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+        const gridlp::cli::GraphEdge& edge = graph.edges[e];
+        if (edge.u < 0 || edge.v >= graph.n) fail("an edge to a node that does not exist");
+        if (edge.u == edge.v) fail("a self-loop was accepted");
+        if (edge.u > edge.v) fail("an edge whose ends are not in order");
+        if (!std::isfinite(edge.weight) || !(edge.weight > 0)) fail("an edge weight that is not positive and finite");
+        if (e > 0) {
+            const gridlp::cli::GraphEdge& before = graph.edges[e - 1];
+            if (before.u > edge.u || (before.u == edge.u && before.v >= edge.v))
+                fail("edges out of order, or a pair given twice");
         }
+    }
 }
 
 // "fuzz input:LINE:COLUMN: ..." or "fuzz input: ..." on one line.

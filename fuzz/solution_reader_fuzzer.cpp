@@ -28,13 +28,8 @@ constexpr SolutionFormat kFormats[] = {SolutionFormat::Highs, SolutionFormat::Cb
 GraphInput pathGraph(int n) {
     GraphInput graph;
     graph.n = n;
-    graph.weights.assign(static_cast<std::size_t>(n) * n, 0.0);
     for (int v = 0; v < n; ++v) graph.names.push_back("v" + std::to_string(v));
-    for (int v = 0; v + 1 < n; ++v) {
-        const double w = v == 0 ? 2.5 : 1.0;
-        graph.weights[static_cast<std::size_t>(v) * n + v + 1] = w;
-        graph.weights[static_cast<std::size_t>(v + 1) * n + v] = w;
-    }
+    for (int v = 0; v + 1 < n; ++v) graph.edges.push_back({v, v + 1, v == 0 ? 2.5 : 1.0});
     return graph;
 }
 

@@ -86,11 +86,8 @@ std::string roundedWeightsNote(const GraphInput& graph) {
 
 std::vector<Edge> modelEdges(const GraphInput& graph) {
     std::vector<Edge> edges;
-    for (int i = 0; i < graph.n; ++i)
-        for (int j = i + 1; j < graph.n; ++j) {
-            const double weight = graph.weights[static_cast<std::size_t>(i) * graph.n + j];
-            if (!(weight < 0.5)) edges.push_back({i, j, weight});
-        }
+    for (const GraphEdge& edge : graph.edges)
+        if (!(edge.weight < 0.5)) edges.push_back({edge.u, edge.v, edge.weight});
     return edges;
 }
 

@@ -108,9 +108,10 @@ int runSolve(const SolveValues& values) {
         return kExitBadInput;
     }
     GraphInput input;
+    std::vector<double> weights;
     try {
         input = readGraphInput(values.graph, values.format, values.weightAttr);
-        refuseIfTooLarge(input.n, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+        weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
@@ -132,7 +133,7 @@ int runSolve(const SolveValues& values) {
     options.cancel = cancelFlag();
     gridlp_report report{};
     const std::string modelPath = scratch.file("model.lp");
-    const int written = gridlp_write_model(input.weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+    const int written = gridlp_write_model(weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
     if (written == GRIDLP_ERROR_INTERRUPTED) {
         std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
         return interruptedExitStatus();

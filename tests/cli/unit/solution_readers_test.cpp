@@ -35,12 +35,8 @@ std::string readFile(const std::string& path) {
 GraphInput graphOf(int n, const std::vector<std::pair<int, int>>& edges) {
     GraphInput graph;
     graph.n = n;
-    graph.weights.assign(static_cast<std::size_t>(n) * n, 0.0);
     for (int v = 0; v < n; ++v) graph.names.push_back(std::to_string(v));
-    for (const auto& [i, j] : edges) {
-        graph.weights[static_cast<std::size_t>(i) * n + j] = 1.0;
-        graph.weights[static_cast<std::size_t>(j) * n + i] = 1.0;
-    }
+    for (const auto& [i, j] : edges) graph.edges.push_back({i, j, 1.0});
     return graph;
 }
 
@@ -53,13 +49,11 @@ double bruteForceOptimum(const GraphInput& graph) {
     std::function<void(int)> place = [&](int v) {
         if (v == graph.n) {
             double cost = 0.0;
-            for (int i = 0; i < graph.n; ++i)
-                for (int j = i + 1; j < graph.n; ++j) {
-                    const double w = graph.weights[static_cast<std::size_t>(i) * graph.n + j];
-                    if (w < 0.5) continue;
-                    const int a = cellOf[i], b = cellOf[j];
-                    cost += w * (std::abs(a / side - b / side) + std::abs(a % side - b % side));
-                }
+            for (const GraphEdge& edge : graph.edges) {
+                if (edge.weight < 0.5) continue;
+                const int a = cellOf[edge.u], b = cellOf[edge.v];
+                cost += edge.weight * (std::abs(a / side - b / side) + std::abs(a % side - b % side));
+            }
             best = std::min(best, cost);
             return;
         }
@@ -92,7 +86,8 @@ protected:
         options.dialect = dialect;
         const std::string model = path(dialect == GRIDLP_DIALECT_PORTABLE ? "portable.lp" : "exact.lp");
         gridlp_report report{};
-        EXPECT_EQ(gridlp_write_model(graph.weights.data(), graph.n, graph.n, &options, model.c_str(), &report),
+        const std::vector<double> weights = weightMatrix(graph, fillGrid, "test graph");
+        EXPECT_EQ(gridlp_write_model(weights.data(), graph.n, graph.n, &options, model.c_str(), &report),
                   GRIDLP_OK)
             << report.message;
         return model;

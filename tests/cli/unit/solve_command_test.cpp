@@ -68,7 +68,7 @@ TEST(SolveCommand, NotesAWeightTheModelStatesRounded) {
         GraphInput graph;
         graph.n = 3;
         graph.names = {"a", "b", "c"};
-        graph.weights = {0, c.weight, 1, c.weight, 0, 1, 1, 1, 0};
+        graph.edges = {{0, 1, c.weight}, {0, 2, 1}, {1, 2, 1}};
         const std::string note = roundedWeightsNote(graph);
         if (*c.note == '\0') {
             EXPECT_EQ(note, "");

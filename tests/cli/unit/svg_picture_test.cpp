@@ -28,12 +28,11 @@ TEST(SvgPicture, NamesXmlCannotHoldBecomeReplacementCharacters) {
     Layout layout;
     graph.n = static_cast<int>(std::size(nodes));
     layout.gridSide = gridSideFor(graph.n);
-    graph.weights.assign(static_cast<std::size_t>(graph.n) * graph.n, 0.0);
     for (int v = 0; v < graph.n; ++v) {
         graph.names.push_back(nodes[v].name);
         layout.cells.push_back({v / layout.gridSide, v % layout.gridSide});
     }
-    graph.weights[1] = graph.weights[graph.n] = 2.0;
+    graph.edges = {{0, 1, 2.0}};
 
     const std::string svg = layoutSvg(layout, graph, 2.0);
     pugi::xml_document document;
