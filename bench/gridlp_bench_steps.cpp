@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "bench_graphs.h"
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "entry/run_options.h"
-#include "gridlp/gridlp.h"
 #include "graph/graph.h"
+#include "gridlp/gridlp.h"
 #include "lpwriter/line_writer.h"
 #include "lpwriter/model_steps.h"
 #include "model_files.h"
+#include "symmetry/symmetry_steps.h"
 
 namespace gb = gridlp::bench;
 

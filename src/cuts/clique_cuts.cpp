@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "gridlp/gridlp.h"
 
 namespace gridlp {

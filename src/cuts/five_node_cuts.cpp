@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 
 namespace gridlp {
 

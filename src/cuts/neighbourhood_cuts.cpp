@@ -10,7 +10,7 @@
 #include <list>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "gridlp/gridlp.h"
 
 namespace gridlp {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 
 namespace gridlp {
 

@@ -1,4 +1,4 @@
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 
 namespace gridlp {
 

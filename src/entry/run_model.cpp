@@ -1,9 +1,10 @@
 #include "entry/run_model.h"
 
-#include "entry/optional_steps.h"
-#include "gridlp/gridlp.h"
+#include "cuts/cut_steps.h"
 #include "graph/graph.h"
+#include "gridlp/gridlp.h"
 #include "lpwriter/model_steps.h"
+#include "symmetry/symmetry_steps.h"
 
 namespace gridlp {
 

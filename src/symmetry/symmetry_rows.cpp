@@ -1,4 +1,4 @@
-#include "entry/optional_steps.h"
+#include "symmetry/symmetry_steps.h"
 #include "gridlp/gridlp.h"
 #include "symmetry/symmetry_plan.h"
 

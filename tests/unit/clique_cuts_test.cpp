@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "entry/run_model.h"
 #include "gridlp/gridlp.h"
 #include "support/time_budget.h"

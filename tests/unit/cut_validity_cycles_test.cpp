@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "support/graph_tables.h"
 #include "support/lp_rows.h"
 #include "support/placement_search.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "support/time_budget.h"
 #include "support/model_text.h"
 #include "support/step_output.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cuts/star_cuts.h"
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "support/graph_tables.h"
 #include "support/step_output.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/optional_steps.h"
+#include "cuts/cut_steps.h"
 #include "support/graph_tables.h"
 #include "support/step_output.h"
 

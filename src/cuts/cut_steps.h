@@ -1,5 +1,4 @@
-// The optional steps of a run: symmetry breaking and the cut families. Each
-// is called only when its gate holds.
+// The cut families of a run, each called only when its gate holds.
 #pragma once
 
 #include "entry/run_options.h"
@@ -8,9 +7,6 @@
 
 namespace gridlp {
 
-// Anchor rows, twin pair-ordering rows and the rotation row. Leaves the real
-// nodes' neighbour lists sorted.
-void writeSymmetryRows(LineWriter& out, Graph& graph);
 // Distance-sum bound for every node of degree above 4.
 void writeStarCuts(LineWriter& out, const Graph& graph);
 // Three triangle inequalities per triple with weight sum >= 1.
