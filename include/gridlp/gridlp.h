@@ -24,8 +24,6 @@
 #endif
 
 #ifdef __cplusplus
-#include <list>
-#include <string>
 extern "C" {
 #endif
 
@@ -168,25 +166,8 @@ GRIDLP_API const char* gridlp_version(void);
 #ifdef __cplusplus
 }  /* extern "C" */
 
-/* ---- C++ helpers, exported under their C++ names ------------------------ */
-
-/* True when value occurs in list. */
-GRIDLP_API bool isInList(int value, std::list<int>& list);
-
-/* True when both lists have the same length and every element of first
- * occurs in second (a containment test, not a sequence comparison). */
-GRIDLP_API bool areListsEqual(std::list<int>& first, std::list<int>& second);
-
-/* Plain decimal text of number. */
-GRIDLP_API std::string intToString(int const& number);
-
-/* Row text confining node k to the top-left eighth of the grid of the last
- * run ("+x_k_r_c ... =1"), no line break. Reads iMax at the call. */
-GRIDLP_API std::string gen_symForbidRotation(int k);
-
-/* Two rows ordering node j after node i in row-major order on the grid of the
- * last run; one "\n" after the first row, none after the second. */
-GRIDLP_API std::string gen_symPairConstraint(int i, int j);
+/* The exported C++ helpers, for the C++ callers that use them. */
+#include "gridlp/helpers.hpp"
 #endif
 
 /* The layout search and the lower bound. */
