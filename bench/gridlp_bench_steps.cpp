@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
             timed(out, times, "clique", false, [&] { cliqueRowCount = gridlp::writeCliqueCuts(out, graph); });
         if (gridlp::fiveNodeCutsGate(options))
             timed(out, times, "five_cycle", false, [&] { gridlp::writeFiveNodeCuts(out, graph); });
-        if (gridlp::neighbourhoodCutsGate(options, n, cliqueRowCount, edgeDensity))
+        if (gridlp::neighbourhoodCutsGate(options, n, cliqueRowCount, graph.density))
             timed(out, times, "neighbourhood", false,
-                  [&] { gridlp::writeNeighbourhoodCuts(out, graph, options); });
+                  [&] { gridlp::writeNeighbourhoodCuts(out, graph, options.cutMode == 0); });
         timed(out, times, "closing", true, [&] {
             gridlp::writeClosingSections(out, graph);
             out.finish();

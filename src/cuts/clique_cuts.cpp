@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "cuts/clique_bounds.h"
 #include "cuts/cut_steps.h"
-#include "gridlp/gridlp.h"
 
 namespace gridlp {
 
@@ -85,7 +85,7 @@ void findFourCliques(LineWriter& out, const Graph& graph, const std::vector<Pair
                 if (!strong(graph, c, q)) continue;
                 const int clique[4] = {pair.i, pair.j, c, q};
                 found.members.insert(found.members.end(), clique, clique + 4);
-                writeCliqueRow(out, clique, 4, 8);
+                writeCliqueRow(out, clique, 4, kCliqueDistanceSum[3]);
             }
         }
     }
@@ -117,7 +117,7 @@ void joinLevel(LineWriter& out, const Graph& graph, const CliqueStore& parents, 
             for (int p = 0; p < m; ++p) clique[static_cast<std::size_t>(p)] = cliqueA[p];
             clique[static_cast<std::size_t>(m)] = cliqueB[m - 1];
             found.members.insert(found.members.end(), clique.begin(), clique.end());
-            writeCliqueRow(out, clique.data(), size, rhsClique[size - 1]);
+            writeCliqueRow(out, clique.data(), size, kCliqueDistanceSum[size - 1]);
         }
     }
 }

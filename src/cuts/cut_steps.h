@@ -1,7 +1,6 @@
 // The cut families of a run, each called only when its gate holds.
 #pragma once
 
-#include "entry/run_options.h"
 #include "graph/graph.h"
 #include "lpwriter/line_writer.h"
 
@@ -15,7 +14,8 @@ void writeTriangleRows(LineWriter& out, const Graph& graph);
 int writeCliqueCuts(LineWriter& out, const Graph& graph);
 // One ">= 6" row per node set carrying a heavy five-cycle.
 void writeFiveNodeCuts(LineWriter& out, const Graph& graph);
-// One ">= 15" row per distinct two-level neighbourhood tree.
-void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, const RunOptions& options);
+// One ">= 15" row per distinct two-level neighbourhood tree; with
+// smallCentresOnly, only around centres of degree 4 to 6.
+void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, bool smallCentresOnly);
 
 }  // namespace gridlp

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cuts/cut_steps.h"
-#include "gridlp/gridlp.h"
+#include "graph/node_lists.h"
 
 namespace gridlp {
 
@@ -53,7 +53,7 @@ static_assert(kStageB.appendBound + 1 == kStageB.keepSize && kStageC.appendBound
               kStageD.appendBound + 1 == kStageD.keepSize);
 static_assert(kRecordLength <= kRowBufferLength);
 
-// cutMode 0 keeps the collection small: centres of degree 4 to 6 only.
+// The default cuts keep the collection small: centres of degree 4 to 6 only.
 constexpr int kLeastCentreDegree = 4;
 constexpr int kMostCentreDegreeByDefault = 6;
 
@@ -134,7 +134,7 @@ struct TreeCollection {
 bool growStage(std::list<int>& candidate, const std::vector<int>& row, Stage stage) {
     for (int node : row) {
         if (static_cast<int>(candidate.size()) > stage.appendBound) break;  // nothing more is appended
-        if (!isInList(node, candidate)) candidate.push_back(node);
+        if (!listContains(candidate, node)) candidate.push_back(node);
     }
     return static_cast<int>(candidate.size()) == stage.keepSize;
 }
@@ -168,7 +168,7 @@ bool collectSubsets(TreeCollection& collection, std::list<int>& candidate, const
 
 // Centres ascending; a, b, c, d every ordered choice of four different
 // positions of v's row (pa outermost).
-void collectTrees(TreeCollection& collection, int cutMode) {
+void collectTrees(TreeCollection& collection, bool smallCentresOnly) {
     const Graph& graph = collection.graph;
     const auto& positions = collection.positions;
     std::list<int> candidate;
@@ -176,7 +176,7 @@ void collectTrees(TreeCollection& collection, int cutMode) {
     for (int v = 0; v < graph.nodeCount; ++v) {
         const int degree = graph.degree[static_cast<std::size_t>(v)];
         if (degree < kLeastCentreDegree) continue;
-        if (cutMode == 0 && degree > kMostCentreDegreeByDefault) continue;
+        if (smallCentresOnly && degree > kMostCentreDegreeByDefault) continue;
         if (!collection.reachesTreeSize(v)) continue;
         const auto& around = positions[static_cast<std::size_t>(v)];
         int branch[kBranches];
@@ -199,7 +199,7 @@ void collectTrees(TreeCollection& collection, int cutMode) {
                         candidate.assign({v, a, b, c, d});
                         fresh.clear();
                         for (int node : positions[static_cast<std::size_t>(a)])
-                            if (!isInList(node, candidate)) fresh.push_back(node);
+                            if (!listContains(candidate, node)) fresh.push_back(node);
                         if (static_cast<int>(fresh.size()) < kFreshNeededByA) continue;
                         if (!collectSubsets(collection, candidate, fresh, b, c, d)) return;
                     }
@@ -220,7 +220,7 @@ std::uint64_t valueMask(const std::list<int>& record) {
 
 // Keep flags: a record is dropped when an earlier kept record has all its
 // values (header included) among the later record's values.
-std::vector<char> keptRecords(std::vector<std::list<int>>& records) {
+std::vector<char> keptRecords(const std::vector<std::list<int>>& records) {
     const std::size_t count = records.size();
     std::vector<char> keep(count, 1);
     std::vector<std::uint64_t> masks(count);
@@ -229,7 +229,7 @@ std::vector<char> keptRecords(std::vector<std::list<int>>& records) {
         if (!keep[i]) continue;
         for (std::size_t j = i + 1; j < count; ++j) {
             if (!keep[j] || (masks[i] & ~masks[j]) != 0) continue;
-            if (areListsEqual(records[i], records[j])) keep[j] = 0;
+            if (sameLengthAndContained(records[i], records[j])) keep[j] = 0;
         }
     }
     return keep;
@@ -272,7 +272,7 @@ void writeTreeRow(LineWriter& out, const std::list<int>& record) {
 
 }  // namespace
 
-void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, const RunOptions& options) {
+void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, bool smallCentresOnly) {
     const int n = graph.nodeCount;
     if (n <= 0) return;
 
@@ -284,7 +284,7 @@ void writeNeighbourhoodCuts(LineWriter& out, const Graph& graph, const RunOption
         collection.positions[static_cast<std::size_t>(x)].assign(around.begin(), around.end());
     }
 
-    collectTrees(collection, options.cutMode);
+    collectTrees(collection, smallCentresOnly);
     const std::vector<char> keep = keptRecords(collection.records);
     for (std::size_t r = 0; r < collection.records.size(); ++r)
         if (keep[r]) writeTreeRow(out, collection.records[r]);

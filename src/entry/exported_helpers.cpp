@@ -1,22 +1,24 @@
-#include <charconv>
+// The C++ helpers the library exports under their own names, over the
+// functions the library itself uses.
+#include "gridlp/helpers.hpp"
 
-#include "gridlp/gridlp.h"
+#include "graph/node_lists.h"
+#include "lpwriter/line_writer.h"
+#include "symmetry/row_generators.h"
 
-bool isInList(int value, std::list<int>& list) {
-    for (int element : list)
-        if (element == value) return true;
-    return false;
-}
+bool isInList(int value, std::list<int>& list) { return gridlp::listContains(list, value); }
 
 bool areListsEqual(std::list<int>& first, std::list<int>& second) {
-    if (first.size() != second.size()) return false;
-    for (int element : first)
-        if (!isInList(element, second)) return false;
-    return true;
+    return gridlp::sameLengthAndContained(first, second);
 }
 
 std::string intToString(int const& number) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    return std::string(digits, result.ptr);
+    std::string text;
+    gridlp::appendDecimal(text, number);
+    return text;
 }
+
+// The exported generators draw on the grid of the last run.
+std::string gen_symForbidRotation(int k) { return gridlp::rotationRow(k, iMax); }
+
+std::string gen_symPairConstraint(int i, int j) { return gridlp::pairOrderRows(i, j, iMax); }

@@ -23,7 +23,14 @@ void counted(LineWriter& out, RunSummary& summary, int family, Step&& step) {
 RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
                     const RunOptions& options) {
     RunSummary summary;
+    // The exported figures of the run, set where intake learns them: the
+    // node count and grid side before the storage is taken, the edges once
+    // they are read.
+    nNodes = nodeCount;
+    iMax = gridSideFor(nodeCount);
     Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid);
+    nEdges = graph.edgeCount;
+    edgeDensity = graph.density;
 
     writeObjective(out, graph);
     counted(out, summary, GRIDLP_ROWS_PLACEMENT, [&] { writePlacementRows(out, graph); });
@@ -41,9 +48,9 @@ RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int n
     summary.cliqueRowCount = cliqueRowCount;
     if (fiveNodeCutsGate(options))
         counted(out, summary, GRIDLP_ROWS_FIVE_CYCLE, [&] { writeFiveNodeCuts(out, graph); });
-    if (neighbourhoodCutsGate(options, graph.nodeCount, cliqueRowCount, edgeDensity))
+    if (neighbourhoodCutsGate(options, graph.nodeCount, cliqueRowCount, graph.density))
         counted(out, summary, GRIDLP_ROWS_NEIGHBOURHOOD,
-                [&] { writeNeighbourhoodCuts(out, graph, options); });
+                [&] { writeNeighbourhoodCuts(out, graph, options.cutMode == 0); });
 
     writeClosingSections(out, graph);
     out.finish();

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "entry/run_options.h"
+#include "gridlp/gridlp.h"
 #include "lpwriter/line_writer.h"
 
 namespace gridlp {
 
 // Rows each family wrote, in file order (indices as GRIDLP_ROWS_*).
 struct RunSummary {
-    std::uint64_t rows[8] = {};
+    std::uint64_t rows[GRIDLP_ROW_FAMILY_COUNT] = {};
     int cliqueRowCount = 0;
 };
 

@@ -23,18 +23,6 @@ int failure(gridlp_report* report, int status, const std::string& text) {
     return status;
 }
 
-// The graph of the run, read without touching the globals of the last run.
-gridlp::Graph graphOf(const double* weights, int rowStride, int nodeCount, bool fillGrid) {
-    const int savedNodes = nNodes, savedEdges = nEdges, savedSide = iMax;
-    const float savedDensity = edgeDensity;
-    struct Restore {
-        int nodes, edges, side;
-        float density;
-        ~Restore() { nNodes = nodes, nEdges = edges, iMax = side, edgeDensity = density; }
-    } restore{savedNodes, savedEdges, savedSide, savedDensity};
-    return gridlp::readGraph(weights, rowStride, nodeCount, fillGrid);
-}
-
 std::string checkCells(const int* cells, int nodeCount, int side) {
     const int cellCount = side * side;
     std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
@@ -76,7 +64,8 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
     gate.optSymmetry = options->optSymmetry;
     try {
         std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
-        gridlp::Graph graph = graphOf(weights, rowStride, nodeCount, options->fillGrid != 0);
+        // Intake leaves the globals of the last run as they are.
+        gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
         std::optional<gridlp::SymmetryPlan> plan;
         if (gridlp::symmetryGate(gate)) plan = gridlp::planSymmetryRows(graph);
         const std::vector<int> realCells(cells, cells + nodeCount);

@@ -16,6 +16,8 @@ struct Graph {
     int dummyCount = 0;   // D
     int totalNodes = 0;   // N = n + D
     bool fillGrid = false;
+    int edgeCount = 0;    // pairs i < j of real nodes that are edges
+    float density = 0.0f; // edgeCount over the pairs of real nodes (NaN below two nodes)
     std::vector<double> weights;            // N x N, row stride N
     std::vector<int> degree;                // N entries
     std::vector<std::list<int>> neighbours; // N lists, ascending
@@ -30,8 +32,7 @@ struct Graph {
 // least 2 with a cell for every node.
 int gridSideFor(int nodeCount);
 
-// Builds the graph from the host's block (entry (i, j) at i * rowStride + j)
-// and sets the globals nNodes, iMax, nEdges and edgeDensity.
+// Builds the graph from the host's block (entry (i, j) at i * rowStride + j).
 Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid);
 
 }  // namespace gridlp

@@ -1,7 +1,5 @@
 #include "graph/graph.h"
 
-#include "gridlp/gridlp.h"
-
 namespace gridlp {
 
 int gridSideFor(int nodeCount) {
@@ -13,12 +11,11 @@ int gridSideFor(int nodeCount) {
 Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid) {
     Graph graph;
     const int n = nodeCount;
-    nNodes = n;
-    iMax = gridSideFor(n);
+    const int side = gridSideFor(n);
     graph.nodeCount = n;
-    graph.gridSide = iMax;
+    graph.gridSide = side;
     graph.fillGrid = fillGrid;
-    graph.dummyCount = fillGrid ? iMax * iMax - n : 0;
+    graph.dummyCount = fillGrid ? side * side - n : 0;
     graph.totalNodes = n + graph.dummyCount;
 
     const std::size_t total = static_cast<std::size_t>(graph.totalNodes);
@@ -26,7 +23,6 @@ Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGr
     graph.neighbours.resize(total);
     // Dummy rows and columns stay 0.0 from the start.
     graph.weights.assign(total * total, 0.0);
-    nEdges = 0;
 
     for (int i = 0; i < n; ++i) {
         const double* hostRow = weights + static_cast<std::size_t>(i) * static_cast<std::size_t>(rowStride);
@@ -40,13 +36,13 @@ Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGr
                 ++graph.degree[static_cast<std::size_t>(j)];
                 graph.neighbours[static_cast<std::size_t>(i)].push_back(j);
                 graph.neighbours[static_cast<std::size_t>(j)].push_back(i);
-                ++nEdges;
+                ++graph.edgeCount;
             }
         }
     }
 
     const double pairs = static_cast<double>(n) * (static_cast<double>(n) - 1.0) * 0.5;
-    edgeDensity = static_cast<float>(static_cast<double>(nEdges) / pairs);
+    graph.density = static_cast<float>(static_cast<double>(graph.edgeCount) / pairs);
     return graph;
 }
 

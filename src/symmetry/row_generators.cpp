@@ -1,22 +1,27 @@
-#include "gridlp/gridlp.h"
+#include "symmetry/row_generators.h"
+
+#include "lpwriter/line_writer.h"
 #include "symmetry/symmetry_plan.h"
+
+namespace gridlp {
 
 namespace {
 
 // "x_<v>_<r>_<c>"
 void appendPlacementName(std::string& row, int node, int gridRow, int gridColumn) {
     row += "x_";
-    row += intToString(node);
+    appendDecimal(row, node);
     row += '_';
-    row += intToString(gridRow);
+    appendDecimal(row, gridRow);
     row += '_';
-    row += intToString(gridColumn);
+    appendDecimal(row, gridColumn);
 }
 
 // -a x_i_r_c +a x_j_r_c   (one cell of a pair row; a blank ends the pair)
 void appendTermPair(std::string& row, int coefficient, int first, int second, int gridRow,
                     int gridColumn) {
-    const std::string digits = intToString(coefficient);
+    std::string digits;
+    appendDecimal(digits, coefficient);
     row += '-';
     row += digits;
     appendPlacementName(row, first, gridRow, gridColumn);
@@ -29,8 +34,8 @@ void appendTermPair(std::string& row, int coefficient, int first, int second, in
 }  // namespace
 
 // +x_k_0_0 +x_k_1_0 +x_k_1_1 ... =1   (cells with column <= row <= last quadrant row)
-std::string gen_symForbidRotation(int k) {
-    const int lastRow = gridlp::lastQuadrantRow(iMax);
+std::string rotationRow(int k, int side) {
+    const int lastRow = lastQuadrantRow(side);
     std::string row;
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c <= r; ++c) {
@@ -44,10 +49,9 @@ std::string gen_symForbidRotation(int k) {
 }
 
 // -1x_i_1_0 +1x_j_1_0 ... -a x_i_a_b +a x_j_a_b ... >= 0            (grid row of j not before i)
-// -b x_i_0_b +b x_j_0_b ... -(iMax+1)c x_i_c_d +(iMax+1)c x_j_c_d -d x_i_c_d +d x_j_c_d ... >= 0
+// -b x_i_0_b +b x_j_0_b ... -(side+1)c x_i_c_d +(side+1)c x_j_c_d -d x_i_c_d +d x_j_c_d ... >= 0
 //                                                                    (row-major cell of j not before i)
-std::string gen_symPairConstraint(int i, int j) {
-    const int side = iMax;
+std::string pairOrderRows(int i, int j, int side) {
     std::string rows;
     for (int a = 1; a < side; ++a)
         for (int b = 0; b < side; ++b) appendTermPair(rows, a, i, j, a, b);
@@ -63,3 +67,5 @@ std::string gen_symPairConstraint(int i, int j) {
     rows += ">= 0";
     return rows;
 }
+
+}  // namespace gridlp

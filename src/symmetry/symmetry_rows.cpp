@@ -1,6 +1,6 @@
-#include "symmetry/symmetry_steps.h"
-#include "gridlp/gridlp.h"
+#include "symmetry/row_generators.h"
 #include "symmetry/symmetry_plan.h"
+#include "symmetry/symmetry_steps.h"
 
 namespace gridlp {
 
@@ -29,8 +29,8 @@ void writeSymmetryRows(LineWriter& out, Graph& graph) {
     const SymmetryPlan plan = planSymmetryRows(graph);
     if (plan.anchorRows) writeAnchorRows(out, graph.nodeCount, graph.gridSide);
     for (int v = 0; v < graph.totalNodes; ++v)
-        if (plan.chains.next[v] >= 0) out.textLine(gen_symPairConstraint(v, plan.chains.next[v]));
-    if (plan.rotationNode >= 0) out.textLine(gen_symForbidRotation(plan.rotationNode));
+        if (plan.chains.next[v] >= 0) out.textLine(pairOrderRows(v, plan.chains.next[v], graph.gridSide));
+    if (plan.rotationNode >= 0) out.textLine(rotationRow(plan.rotationNode, graph.gridSide));
 }
 
 }  // namespace gridlp

@@ -134,11 +134,6 @@ constexpr int kRandomPlacements = 300;
 constexpr int kCompactPlacements = 300;
 
 TEST(CycleCutValidity, EveryRowHoldsAtRandomAndCompactPlacements) {
-    const gridlp::RunOptions noDegreeBound = [] {
-        gridlp::RunOptions options;
-        options.cutMode = 2;
-        return options;
-    }();
     struct Family {
         const char* name;
         Step step;
@@ -146,7 +141,7 @@ TEST(CycleCutValidity, EveryRowHoldsAtRandomAndCompactPlacements) {
     const Family families[] = {
         {"five-cycle", [](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeFiveNodeCuts(out, graph); }},
         {"tree", [&](gridlp::LineWriter& out, gridlp::Graph& graph) {
-             gridlp::writeNeighbourhoodCuts(out, graph, noDegreeBound);
+             gridlp::writeNeighbourhoodCuts(out, graph, false);  // no bound on the centre degree
          }},
     };
     std::map<std::string, std::size_t> rowsChecked, rowChecks, failures, atBound, oneAboveBound;

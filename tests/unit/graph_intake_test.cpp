@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
 #include <list>
+#include <unistd.h>
 #include <vector>
 
 #include "graph/graph.h"
@@ -28,7 +30,7 @@ TEST(GraphIntake, ThresholdDecidesEdgesAndWorkingEntries) {
     for (const auto& c : cases) {
         const double matrix[4] = {0.0, c.weight, 0.0, 0.0};  // above the diagonal only
         const Graph graph = readGraph(matrix, 2, 2, false);
-        EXPECT_EQ(nEdges, c.edge ? 1 : 0) << c.name;
+        EXPECT_EQ(graph.edgeCount, c.edge ? 1 : 0) << c.name;
         EXPECT_EQ(graph.degree[0], c.edge ? 1 : 0) << c.name;
         if (std::isnan(c.stored))
             EXPECT_TRUE(std::isnan(graph.weight(0, 1))) << c.name;
@@ -43,19 +45,19 @@ TEST(GraphIntake, OnlyTheUpperTriangleMakesEdges) {
                               1, 1, 0,
                               1, 1, 1};
     const Graph graph = readGraph(matrix, 3, 3, false);
-    EXPECT_EQ(nEdges, 0);
+    EXPECT_EQ(graph.edgeCount, 0);
     EXPECT_EQ(graph.weight(2, 0), 1.0);
     EXPECT_EQ(graph.weight(1, 1), 1.0);
     for (int v = 0; v < 3; ++v) EXPECT_TRUE(graph.neighbours[static_cast<std::size_t>(v)].empty());
-    EXPECT_EQ(edgeDensity, 0.0f);
+    EXPECT_EQ(graph.density, 0.0f);
 }
 
 TEST(GraphIntake, CompleteGraphListsAreAscendingWithoutSelf) {
     const int n = 6;
     std::vector<double> matrix(n * n, 1.0);  // diagonal 1.0 too: never a self-neighbour
     const Graph graph = readGraph(matrix.data(), n, n, false);
-    EXPECT_EQ(nEdges, n * (n - 1) / 2);
-    EXPECT_EQ(edgeDensity, 1.0f);
+    EXPECT_EQ(graph.edgeCount, n * (n - 1) / 2);
+    EXPECT_EQ(graph.density, 1.0f);
     for (int v = 0; v < n; ++v) {
         std::vector<int> expected;
         for (int u = 0; u < n; ++u)
@@ -72,8 +74,8 @@ TEST(GraphIntake, SmallGraphsWithAndWithoutFilling) {
     for (const auto& c : cases) {
         std::vector<double> matrix(static_cast<std::size_t>(c.n * c.n) + 1, 1.0);
         const Graph graph = readGraph(matrix.data(), c.n, c.n, c.fill);
-        EXPECT_EQ(iMax, c.side) << "n = " << c.n;
-        EXPECT_EQ(nNodes, c.n);
+        EXPECT_EQ(graph.gridSide, c.side) << "n = " << c.n;
+        EXPECT_EQ(graph.nodeCount, c.n);
         EXPECT_EQ(graph.dummyCount, c.dummies) << "n = " << c.n;
         EXPECT_EQ(graph.totalNodes, c.n + c.dummies);
         ASSERT_EQ(graph.weights.size(), static_cast<std::size_t>(graph.totalNodes * graph.totalNodes));
@@ -87,7 +89,7 @@ TEST(GraphIntake, SmallGraphsWithAndWithoutFilling) {
             }
         }
         if (c.n < 2) {
-            EXPECT_TRUE(std::isnan(edgeDensity)) << "n = " << c.n;
+            EXPECT_TRUE(std::isnan(graph.density)) << "n = " << c.n;
         }
     }
 }
@@ -97,8 +99,8 @@ TEST(GraphIntake, RowStrideWiderThanTheMatrixSkipsThePadding) {
     const double matrix[8] = {0, 1, 7, 7,
                               0, 0, 7, 7};
     const Graph graph = readGraph(matrix, 4, 2, false);
-    EXPECT_EQ(nEdges, 1);
-    EXPECT_EQ(edgeDensity, 1.0f);
+    EXPECT_EQ(graph.edgeCount, 1);
+    EXPECT_EQ(graph.density, 1.0f);
     EXPECT_EQ(graph.weight(1, 0), 0.0);
 }
 
@@ -107,18 +109,26 @@ TEST(GraphIntake, ColumnMajorHostHandsOverItsLowerTriangle) {
     const double matrix[9] = {0, 1, 0,   // column 0 of the host: host (1, 0) = 1
                               0, 0, 0,
                               0, 0, 0};
-    readGraph(matrix, 3, 3, false);
-    EXPECT_EQ(nEdges, 1);  // library (0, 1) comes from offset 1
+    const Graph graph = readGraph(matrix, 3, 3, false);
+    EXPECT_EQ(graph.edgeCount, 1);  // library (0, 1) comes from offset 1
 }
 
-TEST(GraphIntake, SecondRunCountsOnlyItsOwnEdges) {
+TEST(GraphIntake, SecondRunSetsTheGlobalsToItsOwnFigures) {
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(sink, 0);
+    gridlp_options options;
+    gridlp_default_options(&options);
+    options.cutMode = -1;
     std::vector<double> dense(25, 1.0);
-    readGraph(dense.data(), 5, 5, false);
+    ASSERT_EQ(gridlp_write_model_fd(dense.data(), 5, 5, &options, sink, nullptr), GRIDLP_OK);
     EXPECT_EQ(nEdges, 10);
     const double sparse[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
-    readGraph(sparse, 3, 3, false);
+    ASSERT_EQ(gridlp_write_model_fd(sparse, 3, 3, &options, sink, nullptr), GRIDLP_OK);
+    EXPECT_EQ(nNodes, 3);
+    EXPECT_EQ(iMax, 3);
     EXPECT_EQ(nEdges, 1);
     EXPECT_FLOAT_EQ(edgeDensity, 1.0f / 3.0f);
+    ::close(sink);
 }
 
 }  // namespace

@@ -254,7 +254,6 @@ TEST(NeighbourhoodCuts, CycleFamiliesStayCheapWithoutTheDegreeBound) {
         {"5 x 195 complete bipartite, n = 200", sharedFive},
         {"complete with light edges, n = 200", lightComplete},
     };
-    const RunOptions allFamilies = modeOptions(2);
     struct Family {
         const char* name;
         gridlp::testing::Step step;
@@ -264,7 +263,7 @@ TEST(NeighbourhoodCuts, CycleFamiliesStayCheapWithoutTheDegreeBound) {
         {"five-cycle", [](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeFiveNodeCuts(out, graph); },
          [](std::size_t n) { return n * n; }},
         {"neighbourhood",
-         [&](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeNeighbourhoodCuts(out, graph, allFamilies); },
+         [&](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeNeighbourhoodCuts(out, graph, false); },
          [](std::size_t n) { return 10 * n; }},
     };
     for (const auto& c : cases) {

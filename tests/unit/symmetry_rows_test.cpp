@@ -11,6 +11,8 @@
 #include "support/lp_rows.h"
 #include "support/model_text.h"
 #include "support/placement_search.h"
+#include "support/step_output.h"
+#include "symmetry/symmetry_steps.h"
 
 namespace {
 
@@ -184,6 +186,20 @@ TEST(SymmetryRows, GateFollowsModeAndSwitch) {
             EXPECT_TRUE(rows.empty()) << "cutMode " << c.cutMode << ", optSymmetry " << c.optSymmetry;
         }
     }
+}
+
+// The step draws on the grid of its own run: a stale iMax left by another
+// run must not change a row.
+TEST(SymmetryRows, RowsFollowTheGridOfTheRunNotTheGlobal) {
+    const Matrix matrix = graphOf(5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}});
+    const auto inRun = rowsBeyondBaseModel(matrix, symmetryOnly(false));
+    ASSERT_EQ(inRun.size(), 5u);  // two anchors, a pair and the rotation row
+    const int runSide = iMax;
+    iMax = runSide + 3;
+    const auto alone = gridlp::testing::stepLines(
+        matrix, [](gridlp::LineWriter& out, gridlp::Graph& graph) { gridlp::writeSymmetryRows(out, graph); });
+    iMax = runSide;
+    EXPECT_EQ(alone, inRun);
 }
 
 }  // namespace
