@@ -6,12 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands.h"
 #include "exit_status.h"
 #include "graph_input.h"
 #include "solve/layout.h"
+#include "solve/layout_json.h"
 #include "solve/layout_output.h"
+#include "solve/output_paths.h"
 #include "solve/layout_text.h"
 #include "solve/solution_readers.h"
 
@@ -26,13 +30,19 @@ struct LayoutValues {
     std::string format = "auto";
     std::string weightAttr = "weight";
     PictureFiles pictures;
+    std::string json;
 };
 
 int runLayout(const LayoutValues& values) {
-    if (const std::string clash = sameOutputFile({{"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}});
-        !clash.empty()) {
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}, {"--json", values.json}};
+    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
+    }
+    if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        return kExitOutputFailure;
     }
     GraphInput input;
     try {
@@ -62,12 +72,23 @@ int runLayout(const LayoutValues& values) {
         return kExitNoLayout;
     }
     const double cost = layoutCost(layout, input);
-    printLayout(stdout, layout, input, cost, solution, source);
+    // With the JSON on standard output, the text answer moves to standard error.
+    printLayout(values.json == "-" ? stderr : stdout, layout, input, cost, solution, source);
     if (solution.objective && std::fabs(*solution.objective - cost) > 1e-6 * std::max(1.0, std::fabs(cost)))
         std::fprintf(stderr, "gridlp: note: the solution file gives the objective %s, the layout costs %s\n",
                      numberText(*solution.objective).c_str(), numberText(cost).c_str());
-    if (!writePictures(values.pictures, layout, input, cost)) return kExitOutputFailure;
-    return kExitSuccess;
+    bool written = writePictures(values.pictures, layout, input, cost);
+    if (!values.json.empty()) {
+        LayoutFacts facts;
+        facts.cost = cost;
+        facts.optimal = solution.status == SolveStatus::Optimal;
+        // A solver that proved the layout optimal proved its cost a bound.
+        facts.bound = facts.optimal ? std::optional<double>(cost) : solution.bestBound;
+        facts.status = statusName(solution.status);
+        facts.solver = source;
+        written = writeJsonFile(values.json, layoutJson(layout, input, facts)) && written;
+    }
+    return written ? kExitSuccess : kExitOutputFailure;
 }
 
 }  // namespace
@@ -84,6 +105,8 @@ void addLayoutCommand(CLI::App& app) {
         ->default_str("auto");
     layout->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
     layout->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    layout->add_option("--json", values->json,
+                       "Write the layout as JSON (name, row, column of every node; cost, status) to this file; - for standard output");
     layout->add_option("--format", values->format, "Input format of GRAPH, detected from the content unless given")
         ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
         ->default_str("auto");

@@ -148,6 +148,18 @@ std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>
     return {};
 }
 
+bool writeJsonFile(const std::string& path, const std::string& json) {
+    if (path == "-") {
+        const bool ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size() && std::fflush(stdout) == 0;
+        if (!ok) std::fprintf(stderr, "gridlp: cannot write the JSON to standard output: %s\n", std::strerror(errno));
+        return ok;
+    }
+    std::string error;
+    if (writeTextFile(path, json, &error)) return true;
+    std::fprintf(stderr, "gridlp: cannot write %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost) {
     bool ok = true;
     std::string error;

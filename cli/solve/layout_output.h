@@ -35,6 +35,10 @@ std::string statusLine(const SolverSolution& solution, const std::string& solver
 // error) when one cannot be written.
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
 
+// Writes the JSON text to path as writeTextFile does, or to standard output
+// for "-"; false (and a message on standard error) when it cannot.
+bool writeJsonFile(const std::string& path, const std::string& json);
+
 // "--svg and --dot name the same file" for the first two options (name,
 // path) whose paths lead to one file; "" when they all differ. Empty paths
 // are options not given.

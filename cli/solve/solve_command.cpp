@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "commands.h"
@@ -16,8 +18,10 @@
 #include "model_options.h"
 #include "signals.h"
 #include "solve/layout.h"
+#include "solve/layout_json.h"
 #include "solve/layout_output.h"
 #include "solve/model_room.h"
+#include "solve/output_paths.h"
 #include "solve/solver_runner.h"
 #include "storage_limit.h"
 
@@ -32,6 +36,7 @@ struct SolveValues {
     std::string solver = "highs";
     double timeLimit = 0.0;
     std::string saveSolution;
+    std::string json;
     PictureFiles pictures;
     ModelOptionValues model;
     const CLI::Option* dialectOption = nullptr;
@@ -90,16 +95,22 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
-int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures);
+int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures,
+               const std::string& json);
 
 int runSolve(const SolveValues& values) {
     const Solver solver = *solverFromName(values.solver);
-    if (const std::string clash = sameOutputFile({{"--svg", values.pictures.svg},
-                                                  {"--dot", values.pictures.dot},
-                                                  {"--save-solution", values.saveSolution}});
-        !clash.empty()) {
+    const std::vector<std::pair<std::string, std::string>> outputs = {{"--svg", values.pictures.svg},
+                                                                      {"--dot", values.pictures.dot},
+                                                                      {"--json", values.json},
+                                                                      {"--save-solution", values.saveSolution}};
+    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
+    }
+    if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        return kExitOutputFailure;
     }
     if (values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
         needsPortableDialect(solver)) {
@@ -165,12 +176,13 @@ int runSolve(const SolveValues& values) {
     }
     // The layout and the pictures come first: a solution file that cannot be
     // kept is no reason to throw them away.
-    const int shown = showResult(result, input, values.pictures);
+    const int shown = showResult(result, input, values.pictures, values.json);
     if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
     return shown;
 }
 
-int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures) {
+int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures,
+               const std::string& json) {
     const SolverSolution& solution = result.solution;
     const bool interrupted = *cancelFlag() != 0;
     if (interrupted) std::fprintf(stderr, "gridlp: interrupted by %s; the solver was stopped\n", interruptingSignalName());
@@ -186,8 +198,19 @@ int showResult(const SolverResult& result, const GraphInput& input, const Pictur
         return kExitNoLayout;
     }
     const double cost = layoutCost(layout, input);
-    printLayout(stdout, layout, input, cost, solution, result.solverName);
-    if (!writePictures(pictures, layout, input, cost)) return kExitOutputFailure;
+    // With the JSON on standard output, the text answer moves to standard error.
+    printLayout(json == "-" ? stderr : stdout, layout, input, cost, solution, result.solverName);
+    bool written = writePictures(pictures, layout, input, cost);
+    if (!json.empty()) {
+        LayoutFacts facts;
+        facts.cost = cost;
+        facts.optimal = solution.status == SolveStatus::Optimal;
+        facts.bound = facts.optimal ? std::optional<double>(cost) : solution.bestBound;
+        facts.status = statusName(solution.status);
+        facts.solver = result.solverName;
+        written = writeJsonFile(json, layoutJson(layout, input, facts)) && written;
+    }
+    if (!written) return kExitOutputFailure;
     return interrupted ? interruptedExitStatus() : kExitSuccess;
 }
 
@@ -206,6 +229,8 @@ void addSolveCommand(CLI::App& app) {
             ->check(kSeconds);
     solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
     solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    solve->add_option("--json", values->json,
+                      "Write the layout as JSON (name, row, column of every node; cost, bound, gap, status) to this file; - for standard output");
     solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");
     solve->add_option("--format", values->format, "Input format, detected from the content unless given")
         ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))

@@ -1,7 +1,7 @@
-// The files `gridlp solve` writes beside its output. A --save-solution that
-// cannot be written still lets the layout be printed and the pictures be
-// written (exit 1 after them); two options naming one file are refused
-// before anything runs (exit 2).
+// The files `gridlp solve` writes beside its output. A --save-solution in no
+// directory is refused before anything runs (exit 1), and so nothing else is
+// written; two options naming one file are refused before anything runs
+// (exit 2).
 //
 // Usage: node output_files.test.mjs PATH/TO/gridlp
 import { spawnSync } from "node:child_process";
@@ -17,7 +17,7 @@ try {
     writeFileSync(join(work, "two.edges"), "a b\n");
     const cases = [
         { name: "a solution file in no directory", args: ["--save-solution", "/nonexistent/x.sol", "--svg", "s1.svg", "--dot", "s1.dot"],
-          status: 1, error: "cannot write /nonexistent/x.sol", layout: true, written: ["s1.svg", "s1.dot"], absent: [] },
+          status: 1, error: "cannot write /nonexistent/x.sol", layout: false, written: [], absent: ["s1.svg", "s1.dot"] },
         { name: "--svg and --dot on one file", args: ["--svg", "same", "--dot", "./same"],
           status: 2, error: "--svg and --dot name the same file", layout: false, written: [], absent: ["same"] },
         { name: "--dot and --save-solution on one file", args: ["--dot", "x.dot", "--save-solution", `${work}/x.dot`],
