@@ -30,7 +30,8 @@ extern "C" {
 /* ---- Classic entry point ------------------------------------------------ */
 
 /* Writes the model for the n x n matrix at weights (entry (i, j) at offset
- * i * *rowStride + j) to the path *fileName. cutMode 0: default cut families,
+ * i * *rowStride + j, so at least (n - 1) * *rowStride + n doubles) to the
+ * path *fileName; every line is handed to the system as it ends. cutMode 0: default cut families,
  * 1: only the families whose switch is nonzero, 2: all families, 3: triangle
  * rows only, anything else: the base model. A nonzero *fillGrid adds dummy
  * nodes so that every cell holds a node. spareArg2 and spareArg5 are never
@@ -107,6 +108,12 @@ typedef struct gridlp_options {
      * a signal handler), the run stops at its next write and reports
      * GRIDLP_ERROR_INTERRUPTED. */
     const volatile int* cancel;
+    /* Nonzero: every line is handed to the system as it ends, as buildLPFiles
+     * does, for a reader that takes lines as they arrive (a pipe to a
+     * program that reads as the model grows). 0, the default: the text goes
+     * out in large writes, when a buffer of about a mebibyte is full and at
+     * the end; the bytes are the same. */
+    int flushEachLine;
 } gridlp_options;
 
 typedef struct gridlp_report {
@@ -122,13 +129,17 @@ typedef struct gridlp_report {
 } gridlp_report;
 
 /* Fills *options with the defaults: cutMode 0, switches 0, no filling, exact
- * dialect, no cancel flag. */
+ * dialect, no cancel flag, large writes (flushEachLine 0). */
 GRIDLP_API void gridlp_default_options(gridlp_options* options);
 
-/* Writes the model to path. The text goes to a temporary file in the same
- * directory, which is renamed over path only when everything was written and
- * closed; on failure any earlier file at path is untouched and the temporary
- * file is removed. report may be null. Returns GRIDLP_OK or an error code.
+/* Writes the model to path. weights holds the n x n entries, entry (i, j) at
+ * i * rowStride + j, so it must extend to at least (n - 1) * rowStride + n
+ * doubles; all of them are read before any file is opened or created, so a
+ * shorter array faults (the caller's error) with nothing left behind. The
+ * text goes to a temporary file in the same directory, which is renamed over
+ * path only when everything was written and closed; on failure any earlier
+ * file at path is untouched and the temporary file is removed. report may be
+ * null. Returns GRIDLP_OK or an error code.
  *
  * - A symbolic link is kept and the file it leads to is replaced (created,
  *   for a dangling link); a link that cannot be followed is an OPEN error.

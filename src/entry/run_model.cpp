@@ -22,7 +22,11 @@ void counted(LineWriter& out, RunSummary& summary, int family, Step&& step) {
 
 RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
                     const RunOptions& options) {
-    RunSummary summary;
+    Graph graph = readRunGraph(weights, rowStride, nodeCount, options);
+    return runModel(out, graph, options);
+}
+
+Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
     // The exported figures of the run, set where intake learns them: the
     // node count and grid side before the storage is taken, the edges once
     // they are read.
@@ -31,6 +35,11 @@ RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int n
     Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid);
     nEdges = graph.edgeCount;
     edgeDensity = graph.density;
+    return graph;
+}
+
+RunSummary runModel(LineWriter& out, Graph& graph, const RunOptions& options) {
+    RunSummary summary;
 
     writeObjective(out, graph);
     counted(out, summary, GRIDLP_ROWS_PLACEMENT, [&] { writePlacementRows(out, graph); });

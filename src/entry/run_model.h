@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "entry/run_options.h"
+#include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "lpwriter/line_writer.h"
 
@@ -22,5 +23,12 @@ struct RunSummary {
 // on failure throws WriteStopped.
 RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
                     const RunOptions& options);
+
+// The intake alone: reads the graph and sets the four globals. It reads every
+// weight and writes nothing, so a caller can do it before opening the output.
+Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options);
+
+// The model of a graph readRunGraph returned.
+RunSummary runModel(LineWriter& out, Graph& graph, const RunOptions& options);
 
 }  // namespace gridlp

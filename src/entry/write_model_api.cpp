@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "entry/model_buffer.h"
 #include "entry/output_signals.h"
 #include "entry/output_target.h"
 #include "entry/replacement_file.h"
@@ -72,10 +73,24 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
     return GRIDLP_OK;
 }
 
-// Writes the model to an open descriptor; the caller owns the descriptor.
-// The report counts the bytes handed to the descriptor, whatever the outcome.
-int writeTo(int fd, const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
-            gridlp_report* report, const std::string& what) {
+// Reads the caller's weights into the working storage, before any output is
+// opened or created: a matrix shorter than stated faults here, with nothing
+// made yet.
+int readWeights(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
+                gridlp::Graph& graph, gridlp_report* report, const std::string& what) {
+    try {
+        graph = gridlp::readRunGraph(weights, rowStride, nodeCount, runOptionsFrom(options));
+    } catch (const std::bad_alloc&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while reading the weights for " + what);
+    }
+    return GRIDLP_OK;
+}
+
+// Writes the model of the graph read to an open descriptor; the caller owns
+// the descriptor. The report counts the bytes handed to the descriptor,
+// whatever the outcome.
+int writeTo(int fd, gridlp::Graph& graph, const gridlp_options& options, gridlp_report* report,
+            const std::string& what) {
     std::unique_ptr<gridlp::LineTransform> dialect;
     std::unique_ptr<gridlp::LineWriter> out;
     const auto countBytes = [&] {
@@ -86,14 +101,16 @@ int writeTo(int fd, const double* weights, int rowStride, int nodeCount, const g
             dialect = gridlp::makePortableDialect();
             if (!dialect) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "the portable dialect is not available");
         }
-        out = std::make_unique<gridlp::LineWriter>(fd);
+        if (options.flushEachLine)
+            out = std::make_unique<gridlp::LineWriter>(fd, gridlp::kLineBufferSize, gridlp::Handoff::EachLine);
+        else
+            out = std::make_unique<gridlp::LineWriter>(fd, gridlp::modelBufferSize(), gridlp::Handoff::WhenFull);
         out->setStopOnFailure(true);
         out->setCancelFlag(options.cancel);
         out->setTransform(dialect.get());
         if (options.cancel && *options.cancel)
             return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted before writing " + what);
-        const gridlp::RunSummary summary = gridlp::runModel(*out, weights, rowStride, nodeCount,
-                                                            runOptionsFrom(options));
+        const gridlp::RunSummary summary = gridlp::runModel(*out, graph, runOptionsFrom(options));
         countBytes();
         if (report) {
             for (int family = 0; family < GRIDLP_ROW_FAMILY_COUNT; ++family)
@@ -131,15 +148,15 @@ void clearReport(gridlp_report* report) {
 
 // Devices, FIFOs and sockets are written in place: there is no earlier
 // content to keep, and renaming a file over them would replace the device.
-int writeInPlace(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
-                 const gridlp::OutputTarget& target, const std::string& shown, gridlp_report* report) {
+int writeInPlace(gridlp::Graph& graph, const gridlp_options& options, const gridlp::OutputTarget& target,
+                 const std::string& shown, gridlp_report* report) {
     int fd = -1;
     if (const int error = gridlp::openInPlace(target, options.cancel, fd)) {
         if (error == ECANCELED)
             return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted while waiting to open " + shown);
         return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot open " + shown, error));
     }
-    int status = writeTo(fd, weights, rowStride, nodeCount, options, report, shown);
+    int status = writeTo(fd, graph, options, report, shown);
     if (::close(fd) != 0 && status == GRIDLP_OK) {
         const int error = errno;
         status = failure(report, GRIDLP_ERROR_CLOSE, error, withReason("cannot close " + shown, error));
@@ -148,8 +165,8 @@ int writeInPlace(const double* weights, int rowStride, int nodeCount, const grid
 }
 
 // A regular file (or none yet) is replaced whole, through a temporary file.
-int replaceFile(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
-                const gridlp::OutputTarget& target, const std::string& shown, gridlp_report* report) {
+int replaceFile(gridlp::Graph& graph, const gridlp_options& options, const gridlp::OutputTarget& target,
+                const std::string& shown, gridlp_report* report) {
     using Step = gridlp::ReplacementFile::Step;
     gridlp::ReplacementFile file;
     if (const int error = file.open(target.path)) {
@@ -157,7 +174,7 @@ int replaceFile(const double* weights, int rowStride, int nodeCount, const gridl
             return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot write " + shown, error));
         return failure(report, GRIDLP_ERROR_OPEN, error, withReason("cannot create " + shown, error));
     }
-    int status = writeTo(file.descriptor(), weights, rowStride, nodeCount, options, report, shown);
+    int status = writeTo(file.descriptor(), graph, options, report, shown);
     if (status != GRIDLP_OK) {
         file.discard();
         if (report) report->bytesWritten = 0;  // none of it reached the destination
@@ -204,7 +221,9 @@ int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount, c
     if (fd < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, EBADF, "invalid file descriptor");
     const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
-    const int status = writeTo(fd, weights, rowStride, nodeCount, *options, report, "the model");
+    gridlp::Graph graph;
+    int status = readWeights(weights, rowStride, nodeCount, *options, graph, report, "the model");
+    if (status == GRIDLP_OK) status = writeTo(fd, graph, *options, report, "the model");
     fillGlobals(report);
     return status;
 }
@@ -223,16 +242,21 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
 
     const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
-    int status = GRIDLP_OK;
+    gridlp::Graph graph;
+    int status = readWeights(weights, rowStride, nodeCount, *options, graph, report, shown);
+    if (status != GRIDLP_OK) {
+        fillGlobals(report);
+        return status;
+    }
     switch (target.kind) {
     case gridlp::OutputTarget::Kind::Descriptor:
-        status = writeTo(target.descriptor, weights, rowStride, nodeCount, *options, report, shown);
+        status = writeTo(target.descriptor, graph, *options, report, shown);
         break;
     case gridlp::OutputTarget::Kind::InPlace:
-        status = writeInPlace(weights, rowStride, nodeCount, *options, target, shown, report);
+        status = writeInPlace(graph, *options, target, shown, report);
         break;
     case gridlp::OutputTarget::Kind::ReplaceFile:
-        status = replaceFile(weights, rowStride, nodeCount, *options, target, shown, report);
+        status = replaceFile(graph, *options, target, shown, report);
         break;
     }
     fillGlobals(report);

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kNumberRoom = 32;  // widest to_chars result we produce, with margin
 }
 
-LineWriter::LineWriter(int fd, std::size_t bufferSize) : fd_(fd) {
+LineWriter::LineWriter(int fd, std::size_t bufferSize, Handoff handoff)
+    : fd_(fd), eachLine_(handoff == Handoff::EachLine) {
     buffer_.resize(std::max<std::size_t>(bufferSize, 2 * kNumberRoom));
     begin_ = buffer_.data();
     next_ = begin_;
@@ -23,6 +24,13 @@ LineWriter::LineWriter(int fd, std::size_t bufferSize) : fd_(fd) {
 
 LineWriter& LineWriter::textSlow(std::string_view piece) {
     if (!transform_) {
+        if (!eachLine_) {
+            // Large writes stay whole: the piece's head fills the buffer first.
+            const std::size_t room = static_cast<std::size_t>(end_ - next_);
+            std::memcpy(next_, piece.data(), room);
+            next_ = end_;
+            piece.remove_prefix(room);
+        }
         flushBuffer();
         // A piece larger than the whole buffer goes straight to the file.
         if (piece.size() > buffer_.size()) {
@@ -39,10 +47,10 @@ LineWriter& LineWriter::textSlow(std::string_view piece) {
 
 void LineWriter::makeRoom(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) >= bytes) return;
-    if (!transform_) {
-        flushBuffer();
-        if (static_cast<std::size_t>(end_ - next_) >= bytes) return;
-    }
+    // Hands over what is finished: everything, or under a transform the whole
+    // lines, the unfinished one moving to the front.
+    flushBuffer();
+    if (static_cast<std::size_t>(end_ - next_) >= bytes) return;
     // A transform needs the whole line at once, so the buffer grows with it.
     const std::size_t used = static_cast<std::size_t>(next_ - begin_);
     buffer_.resize(std::max(buffer_.size() * 2, used + bytes));
@@ -74,7 +82,9 @@ LineWriter& LineWriter::weight(double value) {
 void LineWriter::endLine() {
     character('\n');
     ++lines_;
-    flushBuffer();
+    if (eachLine_) return flushBuffer();
+    // No write may come for a whole buffer: the cancel flag is read here too.
+    if (cancel_ && *cancel_) fail(ECANCELED);
 }
 
 void LineWriter::textLine(std::string_view textWithBreaks) {

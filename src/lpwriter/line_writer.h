@@ -1,7 +1,9 @@
 // The one output path of a run: pieces of text and numbers go into a
-// reusable buffer, which is handed to the file descriptor when it fills and at
-// every line end. A line end is therefore a flush, as the model file demands,
-// and no line is held whole unless a dialect transform needs it.
+// reusable buffer, which is handed to the file descriptor when it fills and,
+// when the writer hands over each line, at every line end: then a line end is
+// a flush, as buildLPFiles' callers may watch the file grow. A writer that
+// hands over only full buffers makes a few large writes instead. No line is
+// held whole unless a dialect transform needs it.
 #pragma once
 
 #include <charconv>
@@ -46,9 +48,16 @@ struct WriteStopped {
     int systemError;  // errno of the failed write, or ECANCELED
 };
 
+// When the buffered text goes to the descriptor: at every line end, or only
+// when the buffer is full (and at the finish).
+enum class Handoff { EachLine, WhenFull };
+
+// The buffer of a writer that hands over each line: a line rarely fills it.
+inline constexpr std::size_t kLineBufferSize = std::size_t{1} << 16;
+
 class LineWriter {
 public:
-    explicit LineWriter(int fd, std::size_t bufferSize = 1 << 16);
+    explicit LineWriter(int fd, std::size_t bufferSize = kLineBufferSize, Handoff handoff = Handoff::EachLine);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -68,7 +77,8 @@ public:
     LineWriter& number(long long value);
     // Six significant digits as printf's %g; "Infinity" for +infinity.
     LineWriter& weight(double value);
-    // Ends the line: '\n', then the buffer goes to the file.
+    // Ends the line: '\n'; a writer that hands over each line then sends the
+    // buffer to the file. Either way a set cancel flag stops the run here.
     void endLine();
     // Text that may carry '\n' of its own (written without a flush), followed
     // by the line end.
@@ -102,6 +112,7 @@ private:
     char* begin_;
     char* next_;
     char* end_;
+    bool eachLine_;
     LineTransform* transform_ = nullptr;
     std::string transformed_;
     bool stopOnFailure_ = false;
