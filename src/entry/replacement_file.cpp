@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "entry/stale_temporaries.h"
+
 namespace gridlp {
 
 namespace {
@@ -56,12 +58,12 @@ int ReplacementFile::open(const std::string& replaced) {
     std::string shortened = base_;
     const std::size_t room = nameLimit > static_cast<long>(kSuffixRoom) ? static_cast<std::size_t>(nameLimit) - kSuffixRoom : 0;
     if (shortened.size() > room) shortened.resize(room);
+    // What a killed run for the same file left goes first: it may hold the
+    // room this one needs.
+    removeStaleTemporaries(directory_, temporaryPrefix(shortened));
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u-%ld", static_cast<long>(::getpid()), ++counter,
-                      static_cast<long>(std::time(nullptr)) + attempt);
-        temporary_ = "." + shortened + suffix;
+        temporary_ = temporaryName(shortened, ::getpid(), ++counter, static_cast<long>(std::time(nullptr)) + attempt);
         fd_ = ::openat(directory_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode);
         if (fd_ < 0 && errno != EEXIST) return fail(Step::Create, errno);
     }
