@@ -5,6 +5,8 @@
 
 #include "cuts/clique_bounds.h"
 #include "cuts/cut_steps.h"
+#include "graph/weight_levels.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
@@ -13,7 +15,7 @@ namespace {
 constexpr int kLargestClique = 9;
 
 // Strong pair x < y: only the row of the smaller index is read.
-bool strong(const Graph& graph, int x, int y) { return graph.weight(x, y) > 0.9; }
+bool strong(const Graph& graph, int x, int y) { return graph.weight(x, y) > kStrongPairLevel; }
 
 // The third nodes k > j of the strong triangles on a strong pair (i, j), in
 // ascending order, kept as a slice of one shared array. Pairs come in
@@ -37,9 +39,9 @@ struct CliqueStore {
 
 // d_i_j + d_i_k + d_j_k >= 4
 void writeTriangleRow(LineWriter& out, int i, int j, int k) {
-    out.text("d_").number(i).character('_').number(j);
-    out.text(" + d_").number(i).character('_').number(k);
-    out.text(" + d_").number(j).character('_').number(k).text(" >= 4");
+    distanceTerm(out, {}, i, j);
+    distanceTerm(out, " + ", i, k);
+    distanceTerm(out, " + ", j, k).text(" >= 4");
     out.endLine();
 }
 
@@ -47,7 +49,7 @@ void writeTriangleRow(LineWriter& out, int i, int j, int k) {
 void writeCliqueRow(LineWriter& out, const int* members, int size, int rhs) {
     for (int p = 0; p + 1 < size; ++p)
         for (int q = p + 1; q < size; ++q)
-            out.text("+d_").number(members[p]).character('_').number(members[q]).character(' ');
+            distanceTerm(out, "+", members[p], members[q]).character(' ');
     out.text(">= ").number(rhs);
     out.endLine();
 }

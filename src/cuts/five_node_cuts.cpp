@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cuts/cut_steps.h"
+#include "graph/weight_levels.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
@@ -30,20 +32,13 @@ struct NodeSetHash {
     }
 };
 
-// An edge needs only 0.5; the closing edge p-q must weigh more than this.
-constexpr double kHeavyWeight = 0.9;
-
-void writeDistanceTerm(LineWriter& out, int first, int second) {
-    out.text("+d_").number(std::min(first, second)).character('_').number(std::max(first, second)).character(' ');
-}
-
 // +d_i_j +d_i_k +d_j_p +d_k_q +d_p_q >= 6   (smaller index first in each term)
 void writeFiveCycleRow(LineWriter& out, int i, int j, int k, int p, int q) {
-    writeDistanceTerm(out, i, j);
-    writeDistanceTerm(out, i, k);
-    writeDistanceTerm(out, p, j);
-    writeDistanceTerm(out, k, q);
-    writeDistanceTerm(out, p, q);
+    pairDistanceTerm(out, "+", i, j).character(' ');
+    pairDistanceTerm(out, "+", i, k).character(' ');
+    pairDistanceTerm(out, "+", p, j).character(' ');
+    pairDistanceTerm(out, "+", k, q).character(' ');
+    pairDistanceTerm(out, "+", p, q).character(' ');
     out.text(">= 6");
     out.endLine();
 }
@@ -61,7 +56,7 @@ void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
     std::vector<std::vector<int>> heavyAbove(static_cast<std::size_t>(n));
     for (int p = 0; p < n; ++p)
         for (int q = p + 1; q < n; ++q)
-            if (graph.weight(q, p) > kHeavyWeight) heavyAbove[static_cast<std::size_t>(p)].push_back(q);
+            if (graph.weight(q, p) > kStrongPairLevel) heavyAbove[static_cast<std::size_t>(p)].push_back(q);
     // Nodes j with a neighbour p that has a heavy partner: only they can sit
     // on such a cycle in j's place.
     std::vector<char> nearHeavy(static_cast<std::size_t>(n), 0);

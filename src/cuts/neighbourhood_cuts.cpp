@@ -12,6 +12,7 @@
 
 #include "cuts/cut_steps.h"
 #include "graph/node_lists.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
@@ -235,10 +236,6 @@ std::vector<char> keptRecords(const std::vector<std::list<int>>& records) {
     return keep;
 }
 
-void writeDistanceTerm(LineWriter& out, int first, int second) {
-    out.text("+d_").number(std::min(first, second)).character('_').number(std::max(first, second));
-}
-
 // +d_v_a +d_v_b +d_v_c +d_v_d +d_a_x +d_a_y ... +d_d_z >= 15
 //   (the centre's four edges, then each branch node's edges to its further
 //    nodes; smaller index first in each term)
@@ -252,17 +249,17 @@ void writeTreeRow(LineWriter& out, const std::list<int>& record) {
     const int* branch = values + kBranches + 1;
     const int* further = values + 2 * kBranches + 1;
 
-    writeDistanceTerm(out, centre, branch[0]);
+    pairDistanceTerm(out, "+", centre, branch[0]);
     for (int g = 1; g < kBranches; ++g) {
         out.character(' ');
-        writeDistanceTerm(out, centre, branch[g]);
+        pairDistanceTerm(out, "+", centre, branch[g]);
     }
     out.character(' ');
     int rhs = 1;
     for (int g = 0; g < kBranches; ++g) {
         rhs += header[g];
         for (int f = 1; f < header[g]; ++f) {
-            writeDistanceTerm(out, branch[g], *further++);
+            pairDistanceTerm(out, "+", branch[g], *further++);
             out.character(' ');
         }
     }

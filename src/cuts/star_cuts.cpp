@@ -3,15 +3,10 @@
 #include <vector>
 
 #include "cuts/cut_steps.h"
+#include "graph/weight_levels.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
-
-namespace {
-
-// A heavy entry after intake: an edge of weight 0.5 or more.
-constexpr double kHeavy = 0.001;
-
-}  // namespace
 
 int starBound(int neighbourCount) {
     if (neighbourCount <= 4) return neighbourCount;
@@ -35,15 +30,15 @@ void writeStarCuts(LineWriter& out, const Graph& graph) {
     for (int i = 0; i < n; ++i) {
         int heavy = 0;
         for (int j = 0; j < n; ++j)
-            if (j != i && graph.weight(i, j) > kHeavy) ++heavy;
+            if (j != i && graph.weight(i, j) > kEdgeEntryLevel) ++heavy;
         bound[static_cast<std::size_t>(i)] = starBound(heavy);
     }
     for (int i = 0; i < n; ++i) {
         if (graph.degree[static_cast<std::size_t>(i)] <= 4) continue;
         for (int j = 0; j < i; ++j)
-            if (graph.weight(i, j) > kHeavy) out.text("+ d_").number(j).character('_').number(i).character(' ');
+            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm(out, "+ ", j, i).character(' ');
         for (int j = i + 1; j < n; ++j)
-            if (graph.weight(i, j) > kHeavy) out.text("+ d_").number(i).character('_').number(j).character(' ');
+            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm(out, "+ ", i, j).character(' ');
         out.text(" >= ").number(bound[static_cast<std::size_t>(i)]);
         out.endLine();
     }

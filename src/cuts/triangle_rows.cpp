@@ -1,4 +1,5 @@
 #include "cuts/cut_steps.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
@@ -15,17 +16,17 @@ void writeTriangleRows(LineWriter& out, const Graph& graph) {
             for (int k = j + 1; k < n; ++k) {
                 const double sum = graph.weight(i, j) + graph.weight(i, k) + graph.weight(j, k);
                 if (!(sum >= 1.0)) continue;
-                out.text("+ d_").number(i).character('_').number(j);
-                out.text(" + d_").number(j).character('_').number(k);
-                out.text(" - d_").number(i).character('_').number(k).text(" >= 0");
+                distanceTerm(out, "+ ", i, j);
+                distanceTerm(out, " + ", j, k);
+                distanceTerm(out, " - ", i, k).text(" >= 0");
                 out.endLine();
-                out.text("+ d_").number(i).character('_').number(j);
-                out.text(" - d_").number(j).character('_').number(k);
-                out.text(" + d_").number(i).character('_').number(k).text(" >= 0");
+                distanceTerm(out, "+ ", i, j);
+                distanceTerm(out, " - ", j, k);
+                distanceTerm(out, " + ", i, k).text(" >= 0");
                 out.endLine();
-                out.text("- d_").number(i).character('_').number(j);
-                out.text(" + d_").number(j).character('_').number(k);
-                out.text(" + d_").number(i).character('_').number(k).text(" >= 0");
+                distanceTerm(out, "- ", i, j);
+                distanceTerm(out, " + ", j, k);
+                distanceTerm(out, " + ", i, k).text(" >= 0");
                 out.endLine();
             }
         }

@@ -1,5 +1,7 @@
 #include "graph/graph.h"
 
+#include "graph/weight_levels.h"
+
 namespace gridlp {
 
 int gridSideFor(int nodeCount) {
@@ -29,7 +31,7 @@ Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGr
         double* row = graph.weights.data() + static_cast<std::size_t>(i) * total;
         for (int j = 0; j < n; ++j) {
             const double value = hostRow[j];
-            if (value < 0.5) continue;  // stays 0.0; NaN is not below 0.5 and is kept
+            if (value < kLeastEdgeWeight) continue;  // stays 0.0; NaN is not below it and is kept
             row[j] = value;
             if (i < j) {
                 ++graph.degree[static_cast<std::size_t>(i)];

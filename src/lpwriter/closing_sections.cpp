@@ -1,12 +1,7 @@
 #include "lpwriter/model_steps.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
-
-namespace {
-void distanceName(LineWriter& out, int i, int j) {
-    out.text("d_").number(i).character('_').number(j);
-}
-}  // namespace
 
 // 1 <= d_i_j / d_i_j <= 2*iMax-2, then the integer and binary declarations.
 void writeClosingSections(LineWriter& out, const Graph& graph) {
@@ -16,11 +11,9 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     out.endLine();
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            out.text("1 <= ");
-            distanceName(out, i, j);
+            distanceTerm(out, "1 <= ", i, j);
             out.endLine();
-            distanceName(out, i, j);
-            out.text(" <= ").number(2 * side - 2);
+            distanceTerm(out, {}, i, j).text(" <= ").number(2 * side - 2);
             out.endLine();
         }
     }
@@ -28,7 +21,7 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     out.endLine();
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            distanceName(out, i, j);
+            distanceTerm(out, {}, i, j);
             out.endLine();
         }
     }
@@ -37,7 +30,7 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     for (int v = 0; v < n; ++v) {
         for (int r = 0; r < side; ++r) {
             for (int c = 0; c < side; ++c) {
-                out.text("x_").number(v).character('_').number(r).character('_').number(c);
+                placementTerm(out, {}, v, r, c);
                 out.endLine();
             }
         }

@@ -1,8 +1,10 @@
+#include "graph/weight_levels.h"
 #include "lpwriter/model_steps.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
-// +0.75d_0_1 +1d_1_2    (one term per pair above the diagonal heavier than 0.001)
+// +0.75d_0_1 +1d_1_2    (one term per edge above the diagonal)
 void writeObjective(LineWriter& out, const Graph& graph) {
     out.text("Minimize");
     out.endLine();
@@ -10,8 +12,9 @@ void writeObjective(LineWriter& out, const Graph& graph) {
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
             const double w = graph.weight(i, j);
-            if (!(w > 0.001)) continue;
-            out.character('+').weight(w).text("d_").number(i).character('_').number(j).character(' ');
+            if (!(w > kEdgeEntryLevel)) continue;
+            out.character('+').weight(w);
+            distanceTerm(out, {}, i, j).character(' ');
         }
     }
     out.endLine();

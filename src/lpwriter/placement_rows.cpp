@@ -1,4 +1,5 @@
 #include "lpwriter/model_steps.h"
+#include "lpwriter/terms.h"
 
 namespace gridlp {
 
@@ -10,7 +11,7 @@ void writePlacementRows(LineWriter& out, const Graph& graph) {
     for (int v = 0; v < total; ++v) {
         for (int r = 0; r < side; ++r) {
             for (int c = 0; c < side; ++c) {
-                out.text("+ x_").number(v).character('_').number(r).character('_').number(c).character(' ');
+                placementTerm(out, "+ ", v, r, c).character(' ');
             }
         }
         out.text("= 1");
@@ -20,7 +21,7 @@ void writePlacementRows(LineWriter& out, const Graph& graph) {
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) {
             for (int v = 0; v < total; ++v) {
-                out.text("+ x_").number(v).character('_').number(r).character('_').number(c).character(' ');
+                placementTerm(out, "+ ", v, r, c).character(' ');
             }
             out.text(cellBound);
             out.endLine();

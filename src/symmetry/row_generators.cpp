@@ -1,34 +1,19 @@
 #include "symmetry/row_generators.h"
 
-#include "lpwriter/line_writer.h"
+#include "lpwriter/row_text.h"
+#include "lpwriter/terms.h"
 #include "symmetry/symmetry_plan.h"
 
 namespace gridlp {
 
 namespace {
 
-// "x_<v>_<r>_<c>"
-void appendPlacementName(std::string& row, int node, int gridRow, int gridColumn) {
-    row += "x_";
-    appendDecimal(row, node);
-    row += '_';
-    appendDecimal(row, gridRow);
-    row += '_';
-    appendDecimal(row, gridColumn);
-}
-
 // -a x_i_r_c +a x_j_r_c   (one cell of a pair row; a blank ends the pair)
-void appendTermPair(std::string& row, int coefficient, int first, int second, int gridRow,
-                    int gridColumn) {
-    std::string digits;
-    appendDecimal(digits, coefficient);
-    row += '-';
-    row += digits;
-    appendPlacementName(row, first, gridRow, gridColumn);
-    row += " +";
-    row += digits;
-    appendPlacementName(row, second, gridRow, gridColumn);
-    row += ' ';
+void appendTermPair(RowText& row, int coefficient, int first, int second, int gridRow, int gridColumn) {
+    row.character('-').number(coefficient);
+    placementTerm(row, {}, first, gridRow, gridColumn);
+    row.text(" +").number(coefficient);
+    placementTerm(row, {}, second, gridRow, gridColumn).character(' ');
 }
 
 }  // namespace
@@ -36,26 +21,21 @@ void appendTermPair(std::string& row, int coefficient, int first, int second, in
 // +x_k_0_0 +x_k_1_0 +x_k_1_1 ... =1   (cells with column <= row <= last quadrant row)
 std::string rotationRow(int k, int side) {
     const int lastRow = lastQuadrantRow(side);
-    std::string row;
-    for (int r = 0; r <= lastRow; ++r) {
-        for (int c = 0; c <= r; ++c) {
-            row += '+';
-            appendPlacementName(row, k, r, c);
-            row += ' ';
-        }
-    }
-    row += "=1";
-    return row;
+    RowText row;
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c <= r; ++c) placementTerm(row, "+", k, r, c).character(' ');
+    row.text("=1");
+    return row.take();
 }
 
 // -1x_i_1_0 +1x_j_1_0 ... -a x_i_a_b +a x_j_a_b ... >= 0            (grid row of j not before i)
 // -b x_i_0_b +b x_j_0_b ... -(side+1)c x_i_c_d +(side+1)c x_j_c_d -d x_i_c_d +d x_j_c_d ... >= 0
 //                                                                    (row-major cell of j not before i)
 std::string pairOrderRows(int i, int j, int side) {
-    std::string rows;
+    RowText rows;
     for (int a = 1; a < side; ++a)
         for (int b = 0; b < side; ++b) appendTermPair(rows, a, i, j, a, b);
-    rows += ">= 0\n";
+    rows.text(">= 0\n");
     // A column difference is at most side - 1, so a weight of side + 1 per grid
     // row lets the row order dominate the column order.
     for (int c = 0; c < side; ++c) {
@@ -64,8 +44,8 @@ std::string pairOrderRows(int i, int j, int side) {
             if (d != 0) appendTermPair(rows, d, i, j, c, d);
         }
     }
-    rows += ">= 0";
-    return rows;
+    rows.text(">= 0");
+    return rows.take();
 }
 
 }  // namespace gridlp

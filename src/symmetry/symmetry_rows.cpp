@@ -1,3 +1,4 @@
+#include "lpwriter/terms.h"
 #include "symmetry/row_generators.h"
 #include "symmetry/symmetry_plan.h"
 #include "symmetry/symmetry_steps.h"
@@ -13,12 +14,12 @@ namespace {
 void writeAnchorRows(LineWriter& out, int realNodes, int side) {
     for (int r = 0; r < side; ++r)
         for (int v = 0; v < realNodes; ++v)
-            out.text("+x_").number(v).character('_').number(r).text("_0 ");
+            placementTerm(out, "+", v, r, 0).character(' ');
     out.text(">= 1");
     out.endLine();
     for (int c = 0; c < side; ++c)
         for (int v = 0; v < realNodes; ++v)
-            out.text("+x_").number(v).text("_0_").number(c).character(' ');
+            placementTerm(out, "+", v, 0, c).character(' ');
     out.text(">= 1");
     out.endLine();
 }
