@@ -26,15 +26,16 @@ extern "C" void buildLPFiles(double* weights, void* /*spareArg2*/, int* rowStrid
                              int* optCliqueCuts, int* optSymmetry, int* optStarCuts,
                              int* optFiveNodeCuts, int* fillGrid, int* optNeighbourhoodCuts,
                              char** fileName) {
-    gridlp::RunOptions options;
-    options.cutMode = *cutMode;
-    options.optTriangleRows = *optTriangleRows;
-    options.optCliqueCuts = *optCliqueCuts;
-    options.optSymmetry = *optSymmetry;
-    options.optStarCuts = *optStarCuts;
-    options.optFiveNodeCuts = *optFiveNodeCuts;
-    options.optNeighbourhoodCuts = *optNeighbourhoodCuts;
-    options.fillGrid = *fillGrid != 0;
+    // The arguments by name, as the error-returning API takes them.
+    gridlp_options given{};
+    given.cutMode = *cutMode;
+    given.optTriangleRows = *optTriangleRows;
+    given.optCliqueCuts = *optCliqueCuts;
+    given.optSymmetry = *optSymmetry;
+    given.optStarCuts = *optStarCuts;
+    given.optFiveNodeCuts = *optFiveNodeCuts;
+    given.optNeighbourhoodCuts = *optNeighbourhoodCuts;
+    given.fillGrid = *fillGrid;
 
     const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const char* path = *fileName;
@@ -46,7 +47,7 @@ extern "C" void buildLPFiles(double* weights, void* /*spareArg2*/, int* rowStrid
     // the file holds what could be written.
     try {
         gridlp::LineWriter out(fd);
-        gridlp::runModel(out, weights, *rowStride, *nodeCount, options);
+        gridlp::runModel(out, weights, *rowStride, *nodeCount, gridlp::runOptionsFrom(given));
     } catch (const std::bad_alloc&) {
         // Out of memory: the working storage is already released by the
         // unwinding; the file keeps what was written.

@@ -2,6 +2,8 @@
 // optional steps from them.
 #pragma once
 
+struct gridlp_options;
+
 namespace gridlp {
 
 struct RunOptions {
@@ -14,6 +16,10 @@ struct RunOptions {
     int optNeighbourhoodCuts = 0;
     bool fillGrid = false;
 };
+
+// The run's copy of the caller's options: the one conversion, for every entry
+// point.
+RunOptions runOptionsFrom(const gridlp_options& options);
 
 // Each gate in the order the steps run. A switch counts only under cutMode 1.
 bool symmetryGate(const RunOptions& options);

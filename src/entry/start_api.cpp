@@ -59,9 +59,7 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
     if (const std::string problem = checkCells(cells, nodeCount, side); !problem.empty())
         return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
 
-    gridlp::RunOptions gate;
-    gate.cutMode = options->cutMode;
-    gate.optSymmetry = options->optSymmetry;
+    const gridlp::RunOptions gate = gridlp::runOptionsFrom(*options);
     try {
         std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
         // Intake leaves the globals of the last run as they are.

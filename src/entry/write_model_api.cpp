@@ -46,19 +46,6 @@ std::string withReason(const std::string& what, int systemError) {
     return what + ": " + std::strerror(systemError);
 }
 
-gridlp::RunOptions runOptionsFrom(const gridlp_options& options) {
-    gridlp::RunOptions run;
-    run.cutMode = options.cutMode;
-    run.optTriangleRows = options.optTriangleRows;
-    run.optCliqueCuts = options.optCliqueCuts;
-    run.optSymmetry = options.optSymmetry;
-    run.optStarCuts = options.optStarCuts;
-    run.optFiveNodeCuts = options.optFiveNodeCuts;
-    run.optNeighbourhoodCuts = options.optNeighbourhoodCuts;
-    run.fillGrid = options.fillGrid != 0;
-    return run;
-}
-
 int checkArguments(const double* weights, int rowStride, int nodeCount, const gridlp_options* options,
                    gridlp_report* report) {
     if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "no options given");
@@ -79,7 +66,7 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
 int readWeights(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
                 gridlp::Graph& graph, gridlp_report* report, const std::string& what) {
     try {
-        graph = gridlp::readRunGraph(weights, rowStride, nodeCount, runOptionsFrom(options));
+        graph = gridlp::readRunGraph(weights, rowStride, nodeCount, gridlp::runOptionsFrom(options));
     } catch (const std::bad_alloc&) {
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while reading the weights for " + what);
     }
@@ -110,7 +97,7 @@ int writeTo(int fd, gridlp::Graph& graph, const gridlp_options& options, gridlp_
         out->setTransform(dialect.get());
         if (options.cancel && *options.cancel)
             return failure(report, GRIDLP_ERROR_INTERRUPTED, ECANCELED, "interrupted before writing " + what);
-        const gridlp::RunSummary summary = gridlp::runModel(*out, graph, runOptionsFrom(options));
+        const gridlp::RunSummary summary = gridlp::runModel(*out, graph, gridlp::runOptionsFrom(options));
         countBytes();
         if (report) {
             for (int family = 0; family < GRIDLP_ROW_FAMILY_COUNT; ++family)
