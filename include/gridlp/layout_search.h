@@ -76,9 +76,12 @@ GRIDLP_API int gridlp_search_layout(const double* weights, int rowStride, int no
                                     gridlp_search_report* report);
 
 /* The same for a graph given as edges: edge k joins edgeFrom[k] and
- * edgeTo[k] (either order) with weight edgeWeight[k]. Edges of the same pair
- * add up; self-loops and weights below 0.5 are ignored. Memory is linear in
- * nodes plus edges, so large sparse graphs never become a matrix. */
+ * edgeTo[k] (either order) with weight edgeWeight[k]. The weights of the
+ * same pair add up first, and the pair is an edge when its sum is 0.5 or
+ * more, as in the tool's matrix; self-loops are ignored. A node outside
+ * 0..nodeCount - 1 or a weight that is not finite is an ARGUMENT error.
+ * Memory is linear in nodes plus edges, so large sparse graphs never become
+ * a matrix. */
 GRIDLP_API int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
                                           const int* edgeTo, const double* edgeWeight,
                                           const gridlp_search_options* options, int* cells,

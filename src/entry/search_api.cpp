@@ -1,0 +1,246 @@
+// The layout search and lower bound as C calls: arguments checked, every
+// failure returned as a code with a message.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "graph/graph.h"
+#include "gridlp/layout_search.h"
+#include "search/lower_bound.h"
+#include "search/search_driver.h"
+#include "search/sparse_graph.h"
+
+namespace {
+
+using gridlp::search::Clock;
+using gridlp::search::SparseGraph;
+
+// Largest side whose cells an int can number.
+constexpr long long kLargestSide = 46340;
+
+void clearReport(gridlp_search_report* report) {
+    if (report) std::memset(report, 0, sizeof *report);
+}
+
+int failure(gridlp_search_report* report, int status, const std::string& text) {
+    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
+    return status;
+}
+
+std::string bytesText(double bytes) {
+    const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int unit = 0;
+    while (bytes >= 1024.0 && unit < 6) {
+        bytes /= 1024.0;
+        ++unit;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+double physicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
+}
+
+// Resolves the grid side (0: the model's) and checks that it holds the nodes.
+int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report) {
+    if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
+    const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
+    if (resolved > kLargestSide)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "a grid of side " + std::to_string(resolved) + " has more cells than the search can number");
+    if (resolved * resolved < nodeCount)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
+                           " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
+    side = static_cast<int>(resolved);
+    return GRIDLP_OK;
+}
+
+// Refuses, before allocating, a graph whose working storage exceeds the
+// machine's memory: the edges twice (neighbour and weight) plus the sorting
+// copy, and per run a layout of every cell and node.
+int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_search_report* report) {
+    const double cells = static_cast<double>(side) * side;
+    const double bytes = edgeEntries * 16.0 + edgeEntries * 2.0 * 12.0 + nodeCount * 64.0 +
+                         static_cast<double>(runs) * (cells * 8.0 + nodeCount * 32.0);
+    const double memory = physicalMemoryBytes();
+    if (memory > 0.0 && bytes > memory)
+        return failure(report, GRIDLP_ERROR_MEMORY,
+                       "the search of " + std::to_string(nodeCount) + " nodes needs " + bytesText(bytes) +
+                           " of working storage, more than the " + bytesText(memory) + " of memory");
+    return GRIDLP_OK;
+}
+
+int checkOptions(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report) {
+    if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, "no search options given");
+    if (!cells && nodeCount > 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "no array given for the cells");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (!std::isfinite(options->timeLimit) || options->timeLimit < 0.0)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "the time limit must be a finite number of seconds, 0 or more");
+    if (options->effort < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the effort is negative");
+    if (options->timeLimit == 0.0 && options->effort == 0)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "no budget: give a time limit above 0 or an effort above 0");
+    if (options->threads < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the thread count is negative");
+    return GRIDLP_OK;
+}
+
+int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
+    if (!start) return GRIDLP_OK;
+    const long long cellCount = static_cast<long long>(side) * side;
+    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
+    for (int node = 0; node < nodeCount; ++node) {
+        const int cell = start[node];
+        if (cell < 0 || cell >= cellCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts node " + std::to_string(node) + " on cell " + std::to_string(cell) +
+                               ", outside the grid of " + std::to_string(cellCount) + " cells");
+        if (holder[cell] >= 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts nodes " + std::to_string(holder[cell]) + " and " + std::to_string(node) +
+                               " on the same cell " + std::to_string(cell));
+        holder[cell] = node;
+    }
+    return GRIDLP_OK;
+}
+
+int runCount(int threads) {
+    if (threads > 0) return threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores ? static_cast<int>(cores) : 1;
+}
+
+// Runs work(), turning what it throws into a code and a message.
+template <typename Work>
+int guarded(gridlp_search_report* report, Work work) {
+    try {
+        return work();
+    } catch (const gridlp::search::GraphInputError& error) {
+        return failure(report, GRIDLP_ERROR_ARGUMENT, error.message);
+    } catch (const std::bad_alloc&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, "out of memory for the search's working storage");
+    } catch (const std::length_error&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, "the search's working storage is too large");
+    } catch (const std::exception& error) {
+        return failure(report, GRIDLP_ERROR_MEMORY, std::string("the search could not run: ") + error.what());
+    }
+}
+
+int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
+           Clock::time_point start, gridlp_search_report* report) {
+    gridlp::search::SearchRequest request;
+    request.side = side;
+    request.effort = options.effort;
+    request.timeLimit = options.timeLimit;
+    request.seed = options.seed;
+    request.threads = runCount(options.threads);
+    request.startCells = options.startCells;
+    request.cancel = options.cancel;
+    request.start = start;
+    const gridlp::search::SearchOutcome outcome = gridlp::search::searchLayout(graph, request);
+    std::copy(outcome.cells.begin(), outcome.cells.end(), cells);
+    if (report) {
+        report->cost = outcome.cost;
+        report->lowerBound = outcome.lowerBound;
+        report->gridSide = side;
+        report->provenOptimal = gridlp::search::meetsBound(outcome.cost, outcome.lowerBound);
+        report->stopReason = outcome.end == gridlp::search::SearchEnd::Time     ? GRIDLP_SEARCH_STOP_TIME
+                             : outcome.end == gridlp::search::SearchEnd::Effort ? GRIDLP_SEARCH_STOP_EFFORT
+                             : outcome.end == gridlp::search::SearchEnd::Bound  ? GRIDLP_SEARCH_STOP_BOUND
+                                                                                 : GRIDLP_SEARCH_STOP_CANCEL;
+        report->moves = outcome.moves;
+        report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return GRIDLP_OK;
+}
+
+int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
+               gridlp_search_report* report) {
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (edgeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the edge count is negative");
+    if (edgeCount > 0 && (!from || !to || !weight))
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "no edge arrays given");
+    return GRIDLP_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+void gridlp_default_search_options(gridlp_search_options* options) {
+    if (!options) return;
+    options->timeLimit = 1.0;
+    options->effort = 0;
+    options->seed = 1;
+    options->threads = 0;
+    options->gridSide = 0;
+    options->startCells = nullptr;
+    options->cancel = nullptr;
+}
+
+int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, const gridlp_search_options* options,
+                         int* cells, gridlp_search_report* report) {
+    const Clock::time_point start = Clock::now();
+    clearReport(report);
+    if (int status = checkOptions(options, cells, nodeCount, report)) return status;
+    if (nodeCount > 0 && !weights) return failure(report, GRIDLP_ERROR_ARGUMENT, "no weight matrix given");
+    if (nodeCount > 0 && rowStride < nodeCount)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
+    int side = 0;
+    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    const double pairs = static_cast<double>(nodeCount) * (nodeCount - 1.0) / 2.0;
+    if (int status = checkStorage(nodeCount, pairs, side, runCount(options->threads), report)) return status;
+    return guarded(report, [&] {
+        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
+        return search(graph, *options, side, cells, start, report);
+    });
+}
+
+int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                               const double* edgeWeight, const gridlp_search_options* options, int* cells,
+                               gridlp_search_report* report) {
+    const Clock::time_point start = Clock::now();
+    clearReport(report);
+    if (int status = checkOptions(options, cells, nodeCount, report)) return status;
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    int side = 0;
+    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, runCount(options->threads), report))
+        return status;
+    return guarded(report, [&] {
+        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        return search(graph, *options, side, cells, start, report);
+    });
+}
+
+int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                                    const double* edgeWeight, int gridSide, double* bound,
+                                    gridlp_search_report* report) {
+    clearReport(report);
+    if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    int side = 0;
+    if (int status = resolveSide(gridSide, nodeCount, side, report)) return status;
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, 0, report)) return status;
+    return guarded(report, [&] {
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        *bound = gridlp::search::layoutLowerBound(graph, side);
+        if (report) {
+            report->lowerBound = *bound;
+            report->gridSide = side;
+        }
+        return GRIDLP_OK;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,234 @@
+#include "search/grid_snapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <system_error>
+#include <thread>
+
+namespace gridlp::search {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A component laid out in a rectangle of its own: rows x columns cells.
+struct ComponentLayout {
+    int rows = 0, columns = 0;
+    std::vector<int> row, column;  // per position in the component's list
+    double cost = 0.0;
+};
+
+// Snaps one component at many angles; every member is reused between
+// snaps, so that a sweep allocates nothing.
+class ComponentSnapper {
+public:
+    ComponentSnapper(const SparseGraph& graph, const std::vector<int>& component, const std::vector<Point>& points,
+                     const std::vector<int>& localIndex)
+        : graph_(graph), component_(component), points_(points), localIndex_(localIndex),
+          order_(component.size()), column_(component.size()), key_(component.size()) {
+        layout_.row.resize(component.size());
+        layout_.column.resize(component.size());
+    }
+
+    // Turns the points by angle (y mirrored first when asked) and sorts
+    // them by x; snapColumns then cuts that order into columns.
+    void turn(double angle, bool mirrored) {
+        const std::size_t size = component_.size();
+        const double c = std::cos(angle), s = std::sin(angle);
+        for (std::size_t k = 0; k < size; ++k) {
+            const double x = points_[k].x, y = mirrored ? -points_[k].y : points_[k].y;
+            key_[k] = {c * x - s * y, s * x + c * y};
+        }
+        std::iota(order_.begin(), order_.end(), 0);
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) { return key_[a].x < key_[b].x; });
+    }
+
+    // Columns of `height` nodes from the last turn, sorted by y within each.
+    const ComponentLayout& snapColumns(int height) {
+        const std::size_t size = component_.size();
+        layout_.rows = std::min<int>(height, static_cast<int>(size));
+        layout_.columns = static_cast<int>((size + height - 1) / height);
+        column_ = order_;
+        for (std::size_t start = 0; start < size; start += height) {
+            const auto begin = column_.begin() + static_cast<std::ptrdiff_t>(start);
+            const auto end = column_.begin() + static_cast<std::ptrdiff_t>(std::min(size, start + height));
+            std::sort(begin, end, [&](int a, int b) { return key_[a].y < key_[b].y; });
+            for (auto at = begin; at != end; ++at) {
+                layout_.column[*at] = static_cast<int>(start / height);
+                layout_.row[*at] = static_cast<int>(at - begin);
+            }
+        }
+        layout_.cost = cost(layout_);
+        return layout_;
+    }
+
+private:
+    double cost(const ComponentLayout& layout) const {
+        double total = 0.0;
+        for (std::size_t k = 0; k < component_.size(); ++k) {
+            const int node = component_[k];
+            for (long long e = graph_.first[node]; e < graph_.first[node + 1]; ++e) {
+                const int other = localIndex_[graph_.neighbours[e]];
+                if (other > static_cast<int>(k))
+                    total += graph_.weights[e] *
+                             (std::abs(layout.row[k] - layout.row[other]) + std::abs(layout.column[k] - layout.column[other]));
+            }
+        }
+        return total;
+    }
+
+    const SparseGraph& graph_;
+    const std::vector<int>& component_;
+    const std::vector<Point>& points_;
+    const std::vector<int>& localIndex_;
+    std::vector<int> order_, column_;
+    std::vector<Point> key_;
+    ComponentLayout layout_;
+};
+
+// Column heights near the square shape whose rectangle fits the grid.
+std::vector<int> candidateHeights(int size, int side) {
+    const int square = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size))));
+    const int least = std::max({1, square - 1, (size + side - 1) / side});
+    const int most = std::min({side, square + 2, size});
+    std::vector<int> heights;
+    for (int h = least; h <= most; ++h)
+        if ((size + h - 1) / h <= side) heights.push_back(h);
+    if (heights.empty()) heights.push_back(std::min(side, size));
+    return heights;
+}
+
+struct Orientation {
+    double angle = 0.0;
+    bool mirrored = false;
+    int height = 0;
+    double cost = std::numeric_limits<double>::infinity();  // not snapped yet
+};
+
+// Snaps at every orientation of the list on `threads` threads; the result
+// is the same whatever the thread count: each orientation's cost is its own,
+// and ties go to the earlier one.
+std::vector<Orientation> snapAll(const SparseGraph& graph, const std::vector<int>& component,
+                                 const std::vector<Point>& points, const std::vector<int>& localIndex,
+                                 std::vector<Orientation> orientations, const std::vector<int>& heights,
+                                 const SnapEffort& effort) {
+    const int threads = effort.threads;
+    const std::size_t turns = orientations.size() / heights.size();
+    auto work = [&](std::size_t from, std::size_t step) {
+        ComponentSnapper snapper(graph, component, points, localIndex);
+        for (std::size_t turn = from; turn < turns; turn += step) {
+            if (effort.deadline && Clock::now() > *effort.deadline) return;
+            snapper.turn(orientations[turn * heights.size()].angle, orientations[turn * heights.size()].mirrored);
+            for (std::size_t h = 0; h < heights.size(); ++h)
+                orientations[turn * heights.size() + h].cost = snapper.snapColumns(heights[h]).cost;
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), turns) - 1;
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work, k + 1, helpers + 1);
+    } catch (const std::system_error&) {
+        // Fewer threads: the turns of helpers never started are done below.
+        for (std::thread& thread : pool) thread.join();
+        pool.clear();
+        work(0, 1);
+        return orientations;
+    }
+    work(0, helpers + 1);
+    for (std::thread& thread : pool) thread.join();
+    return orientations;
+}
+
+std::vector<Orientation> orientationsAt(const std::vector<double>& angles, const std::vector<int>& heights,
+                                        bool bothMirrors, bool mirrored) {
+    std::vector<Orientation> list;
+    for (double angle : angles)
+        for (bool mirror : {false, true}) {
+            if (!bothMirrors && mirror != mirrored) continue;
+            for (int height : heights) list.push_back({angle, mirror, height, std::numeric_limits<double>::infinity()});
+        }
+    return list;
+}
+
+ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<int>& component,
+                         const std::vector<Point>& points, const std::vector<int>& localIndex, const SnapEffort& effort) {
+    const std::vector<int> heights = candidateHeights(static_cast<int>(component.size()), side);
+    // The eigenvectors of a regular grid give its rows and columns only
+    // within a few hundredths of a degree of one angle, and the cost of a
+    // snap is rugged in the angle: sweep finely, then look closer around the
+    // best few. The sweep costs a fixed amount of sorting, never of time, so
+    // that the same graph always gets the same start.
+    const double size = static_cast<double>(component.size());
+    const double perTurn = size * std::log2(size + 2.0) * (1.0 + 0.3 * static_cast<double>(heights.size()));
+    const int angles = std::clamp(static_cast<int>(1e8 / perTurn), 16, 360);
+    std::vector<double> sweep;
+    for (int a = 0; a < angles; ++a) sweep.push_back(a * kPi / angles);
+    std::vector<Orientation> tried =
+        snapAll(graph, component, points, localIndex, orientationsAt(sweep, heights, true, false), heights, effort);
+    auto byCost = [](const Orientation& a, const Orientation& b) { return a.cost < b.cost; };
+    std::stable_sort(tried.begin(), tried.end(), byCost);
+    const std::size_t keep = std::min<std::size_t>(16, tried.size());
+    std::vector<Orientation> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
+    for (const Orientation& seed : std::vector<Orientation>(best)) {
+        Orientation centre = seed;
+        for (double width = kPi / angles; width > kPi / angles / 1000.0; width /= 10.0) {
+            std::vector<double> around;
+            for (int k = -10; k <= 10; ++k) around.push_back(centre.angle + k * width / 10.0);
+            std::vector<Orientation> closer = snapAll(graph, component, points, localIndex,
+                                                      orientationsAt(around, {centre.height}, false, centre.mirrored),
+                                                      {centre.height}, effort);
+            for (const Orientation& o : closer)
+                if (o.cost < centre.cost) centre = o;
+        }
+        best.push_back(centre);
+    }
+    Orientation chosen = *std::min_element(best.begin(), best.end(), byCost);
+    if (!std::isfinite(chosen.cost)) chosen = {0.0, false, heights.front(), 0.0};
+    ComponentSnapper snapper(graph, component, points, localIndex);
+    snapper.turn(chosen.angle, chosen.mirrored);
+    return snapper.snapColumns(chosen.height);
+}
+
+}  // namespace
+
+std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::vector<std::vector<int>>& components,
+                               const std::vector<std::vector<Point>>& points, const SnapEffort& effort) {
+    std::vector<int> localIndex(static_cast<std::size_t>(graph.nodeCount), -1);
+    std::vector<int> cellOf(static_cast<std::size_t>(graph.nodeCount), -1);
+    std::vector<char> used(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    // Shelves: rectangles left to right, a new shelf below when a row is full.
+    int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
+    std::vector<int> unplaced;
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        const std::vector<int>& component = components[index];
+        for (std::size_t k = 0; k < component.size(); ++k) localIndex[component[k]] = static_cast<int>(k);
+        const ComponentLayout layout = bestSnap(graph, side, component, points[index], localIndex, effort);
+        if (shelfRight + layout.columns > side) {
+            shelfTop += shelfHeight;
+            shelfHeight = 0;
+            shelfRight = 0;
+        }
+        if (shelfTop + layout.rows > side || layout.columns > side) {
+            unplaced.insert(unplaced.end(), component.begin(), component.end());
+            continue;
+        }
+        for (std::size_t k = 0; k < component.size(); ++k) {
+            const int cell = (shelfTop + layout.row[k]) * side + shelfRight + layout.column[k];
+            cellOf[component[k]] = cell;
+            used[cell] = 1;
+        }
+        shelfRight += layout.columns;
+        shelfHeight = std::max(shelfHeight, layout.rows);
+    }
+    std::size_t freeCell = 0;
+    for (int node : unplaced) {
+        while (used[freeCell]) ++freeCell;
+        cellOf[node] = static_cast<int>(freeCell);
+        used[freeCell] = 1;
+    }
+    return cellOf;
+}
+
+}  // namespace gridlp::search

@@ -1,0 +1,32 @@
+// Legalisation: turns the continuous picture of each component into cells.
+// A component's points, turned through an angle (and mirrored or not), are
+// sorted by x into columns of equal height and by y within a column; the
+// angle and column height that give the cheapest layout win. The components'
+// rectangles are then packed onto the grid, largest first.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "search/annealing.h"
+
+#include "search/spectral_embedding.h"
+#include "search/sparse_graph.h"
+
+namespace gridlp::search {
+
+// How much the angle sweep may take: its threads, and optionally a moment
+// after which the angles not yet tried are left out.
+struct SnapEffort {
+    int threads = 1;
+    std::optional<Clock::time_point> deadline;
+};
+
+// The cell of every node on the side x side grid, from the embedding of
+// every component (components and points as spectralEmbedding gives them).
+// Nodes whose rectangle does not fit go to the free cells nearest the
+// grid's top-left corner. The layout does not depend on the thread count.
+std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::vector<std::vector<int>>& components,
+                               const std::vector<std::vector<Point>>& points, const SnapEffort& effort);
+
+}  // namespace gridlp::search

@@ -1,0 +1,134 @@
+#include "search/search_driver.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <limits>
+#include <numeric>
+#include <system_error>
+#include <thread>
+
+#include "search/grid_layout.h"
+#include "search/grid_snapping.h"
+#include "search/lower_bound.h"
+#include "search/random_source.h"
+#include "search/spectral_embedding.h"
+
+namespace gridlp::search {
+
+namespace {
+
+// Graphs this small are laid out as well from random starts; the global
+// picture pays on larger sparse graphs.
+constexpr int kLeastNodesForGlobalStart = 10;
+
+std::uint64_t runSeed(unsigned long long seed, int run) {
+    return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
+}
+
+std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
+    RandomSource random(seed);
+    std::vector<int> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    std::iota(cells.begin(), cells.end(), 0);
+    for (int k = 0; k < nodeCount; ++k) std::swap(cells[k], cells[k + random.below(static_cast<int>(cells.size()) - k)]);
+    cells.resize(static_cast<std::size_t>(nodeCount));
+    return cells;
+}
+
+std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffort& effort) {
+    const std::vector<std::vector<int>> components = connectedComponents(graph);
+    std::vector<std::vector<Point>> points;
+    points.reserve(components.size());
+    for (const std::vector<int>& component : components) points.push_back(spectralEmbedding(graph, component));
+    return snappedLayout(graph, side, components, points, effort);
+}
+
+}  // namespace
+
+SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
+    SearchOutcome outcome;
+    outcome.lowerBound = layoutLowerBound(graph, request.side);
+
+    std::atomic<int> boundMetBy{std::numeric_limits<int>::max()};
+    SearchLimits limits;
+    limits.effort = request.effort;
+    limits.timeLimit = request.timeLimit;
+    limits.start = request.start;
+    limits.cancel = request.cancel;
+    limits.lowerBound = outcome.lowerBound;
+    limits.boundMetBy = &boundMetBy;
+
+    std::vector<int> global;
+    if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
+        // Under a time limit the angle sweep may take up to half of it.
+        SnapEffort effort;
+        effort.threads = std::max(1, request.threads);
+        if (request.timeLimit > 0.0)
+            effort.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(request.timeLimit / 2.0));
+        global = globalLayout(graph, request.side, effort);
+    }
+
+    const int runs = std::max(1, request.threads);
+    std::vector<RunResult> results(static_cast<std::size_t>(runs));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
+    auto runOne = [&](int run) {
+        try {
+            std::vector<int> start;
+            bool good = true;
+            if (run == 0 && request.startCells) {
+                start.assign(request.startCells, request.startCells + graph.nodeCount);
+            } else if (!global.empty() && (run % 2 == 0 || runs == 1)) {
+                start = global;
+            } else {
+                start = randomLayout(graph.nodeCount, request.side, runSeed(request.seed, run) ^ 0x5eedULL);
+                good = false;
+            }
+            results[run] = annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits);
+            if (results[run].end == RunEnd::Bound) {
+                int current = boundMetBy.load();
+                while (run < current && !boundMetBy.compare_exchange_weak(current, run)) {
+                }
+            }
+        } catch (...) {
+            failures[run] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(runs - 1));
+    try {
+        for (int run = 1; run < runs; ++run) threads.emplace_back(runOne, run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the runs not started are left out.
+    }
+    runOne(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
+    const int started = static_cast<int>(threads.size()) + 1;
+    int best = 0;
+    bool timed = false, cancelled = false;
+    for (int run = 0; run < started; ++run) {
+        outcome.moves += results[run].moves;
+        if (results[run].cost < results[best].cost) best = run;
+        timed |= results[run].end == RunEnd::Time;
+        cancelled |= results[run].end == RunEnd::Cancel;
+    }
+    // A run that met the bound stopped the runs after it at unforeseeable
+    // moments; it wins, so that their state does not count.
+    if (boundMetBy.load() < started) best = boundMetBy.load();
+    outcome.cost = results[best].cost;
+    outcome.cells = std::move(results[best].cells);
+    if (meetsBound(outcome.cost, outcome.lowerBound))
+        outcome.end = SearchEnd::Bound;
+    else if (cancelled)
+        outcome.end = SearchEnd::Cancel;
+    else if (timed)
+        outcome.end = SearchEnd::Time;
+    else
+        outcome.end = SearchEnd::Effort;
+    return outcome;
+}
+
+}  // namespace gridlp::search

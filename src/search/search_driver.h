@@ -1,0 +1,36 @@
+// The whole search: the lower bound, the global start, and independent
+// annealing runs on threads, of which the best layout is kept.
+#pragma once
+
+#include <vector>
+
+#include "search/annealing.h"
+#include "search/sparse_graph.h"
+
+namespace gridlp::search {
+
+struct SearchRequest {
+    int side = 0;
+    long long effort = 0;
+    double timeLimit = 0.0;
+    unsigned long long seed = 1;
+    int threads = 1;
+    const int* startCells = nullptr;  // nodeCount cells, already checked
+    const volatile int* cancel = nullptr;
+    Clock::time_point start;
+};
+
+enum class SearchEnd { Time, Effort, Bound, Cancel };
+
+struct SearchOutcome {
+    std::vector<int> cells;
+    double cost = 0.0;
+    double lowerBound = 0.0;
+    SearchEnd end = SearchEnd::Effort;
+    long long moves = 0;
+};
+
+// Throws std::bad_alloc when working storage cannot be had, in any thread.
+SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request);
+
+}  // namespace gridlp::search
