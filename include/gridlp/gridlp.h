@@ -50,6 +50,11 @@ GRIDLP_API extern int nEdges;
 GRIDLP_API extern int iMax;
 GRIDLP_API extern float edgeDensity;
 
+/* Copies nNodes, nEdges, iMax and edgeDensity into the objects given, each
+ * by address and each optional (null: skipped), for hosts that cannot read a
+ * library's variables, such as R through .C. */
+GRIDLP_API void gridlp_run_figures(int* nodeCount, int* edgeCount, int* gridSide, double* density);
+
 /* Least sum of pairwise grid distances of s nodes on distinct cells (entry
  * s - 1), and the same with one pair left out. Read-only by convention. */
 GRIDLP_API extern int rhsClique[16];
