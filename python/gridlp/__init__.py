@@ -1,0 +1,22 @@
+"""gridlp: lay the nodes of a weighted graph out on a square grid, one node per
+cell, minimising the sum of edge weight x grid (row plus column) distance.
+
+    write_model(graph, path)   the integer program (CPLEX LP) through libgridlp
+    Layout.pos()               positions for networkx.draw
+
+graph is a networkx graph, a square numpy array or list of lists, or a scipy
+sparse matrix.
+"""
+from .errors import GraphInputError, GridlpError
+from .layout import Layout
+from .model import WriteReport, write_model
+from . import _library
+
+
+def library_version():
+    """Version of the loaded libgridlp.so."""
+    return _library.call("gridlp_version")().decode()
+
+
+__all__ = ["GraphInputError", "GridlpError", "Layout", "WriteReport", "library_version",
+           "write_model"]

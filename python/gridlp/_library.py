@@ -1,0 +1,134 @@
+"""Finding and loading libgridlp.so, and the C declarations of its calls.
+
+The library is looked for, in this order: the file named by the environment
+variable GRIDLP_LIBRARY; libgridlp.so next to this package (an installed
+package carries a link to the installed library there); the system's library
+path.
+"""
+import ctypes
+import ctypes.util
+import os
+import threading
+
+from .errors import GridlpError
+
+ROW_FAMILIES = ("placement", "distance", "symmetry", "star", "triangle", "clique",
+                "five_cycle", "neighbourhood")
+
+DIALECTS = {"exact": 0, "portable": 1}
+
+
+class Options(ctypes.Structure):
+    _fields_ = [
+        ("cutMode", ctypes.c_int),
+        ("optTriangleRows", ctypes.c_int),
+        ("optCliqueCuts", ctypes.c_int),
+        ("optSymmetry", ctypes.c_int),
+        ("optStarCuts", ctypes.c_int),
+        ("optFiveNodeCuts", ctypes.c_int),
+        ("optNeighbourhoodCuts", ctypes.c_int),
+        ("fillGrid", ctypes.c_int),
+        ("dialect", ctypes.c_int),
+        ("cancel", ctypes.POINTER(ctypes.c_int)),
+    ]
+
+
+class Report(ctypes.Structure):
+    _fields_ = [
+        ("nNodes", ctypes.c_int),
+        ("nEdges", ctypes.c_int),
+        ("iMax", ctypes.c_int),
+        ("edgeDensity", ctypes.c_float),
+        ("bytesWritten", ctypes.c_longlong),
+        ("rows", ctypes.c_longlong * len(ROW_FAMILIES)),
+        ("cliqueRowCount", ctypes.c_int),
+        ("systemError", ctypes.c_int),
+        ("message", ctypes.c_char * 512),
+    ]
+
+
+class SearchOptions(ctypes.Structure):
+    _fields_ = [
+        ("timeLimit", ctypes.c_double),
+        ("effort", ctypes.c_longlong),
+        ("seed", ctypes.c_ulonglong),
+        ("threads", ctypes.c_int),
+        ("gridSide", ctypes.c_int),
+        ("startCells", ctypes.POINTER(ctypes.c_int)),
+        ("cancel", ctypes.POINTER(ctypes.c_int)),
+    ]
+
+
+class SearchReport(ctypes.Structure):
+    _fields_ = [
+        ("cost", ctypes.c_double),
+        ("lowerBound", ctypes.c_double),
+        ("gridSide", ctypes.c_int),
+        ("provenOptimal", ctypes.c_int),
+        ("stopReason", ctypes.c_int),
+        ("moves", ctypes.c_longlong),
+        ("seconds", ctypes.c_double),
+        ("message", ctypes.c_char * 512),
+    ]
+
+
+_DOUBLES = ctypes.POINTER(ctypes.c_double)
+_INTS = ctypes.POINTER(ctypes.c_int)
+
+_DECLARATIONS = {
+    "gridlp_default_options": (None, [ctypes.POINTER(Options)]),
+    "gridlp_write_model": (ctypes.c_int, [_DOUBLES, ctypes.c_int, ctypes.c_int, ctypes.POINTER(Options),
+                                          ctypes.c_char_p, ctypes.POINTER(Report)]),
+    "gridlp_version": (ctypes.c_char_p, []),
+    "gridlp_default_search_options": (None, [ctypes.POINTER(SearchOptions)]),
+    "gridlp_search_layout_edges": (ctypes.c_int, [ctypes.c_int, ctypes.c_longlong, _INTS, _INTS, _DOUBLES,
+                                                  ctypes.POINTER(SearchOptions), _INTS,
+                                                  ctypes.POINTER(SearchReport)]),
+}
+
+_loaded = None
+_lock = threading.Lock()
+
+
+def _candidates():
+    named = os.environ.get("GRIDLP_LIBRARY")
+    if named:
+        yield named
+        return
+    beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libgridlp.so")
+    if os.path.exists(beside):
+        yield beside
+    found = ctypes.util.find_library("gridlp")
+    yield found if found else "libgridlp.so"
+
+
+def library():
+    """The loaded library, with the argument types of every call used here."""
+    global _loaded
+    with _lock:
+        if _loaded is None:
+            failures = []
+            for candidate in _candidates():
+                try:
+                    lib = ctypes.CDLL(candidate)
+                    break
+                except OSError as error:
+                    failures.append(str(error))
+            else:
+                raise GridlpError("libgridlp.so not found (set GRIDLP_LIBRARY to its path): "
+                                  + "; ".join(failures))
+            for name, (result, arguments) in _DECLARATIONS.items():
+                function = getattr(lib, name, None)
+                if function is not None:
+                    function.restype = result
+                    function.argtypes = arguments
+            _loaded = lib
+        return _loaded
+
+
+def call(name):
+    """The library's function name, or an error saying this library lacks it."""
+    function = getattr(library(), name, None)
+    if function is None:
+        raise GridlpError("the loaded libgridlp.so has no %s (an older library?)" % name)
+    return function

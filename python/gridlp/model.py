@@ -1,0 +1,86 @@
+"""Writing the model of a graph through gridlp_write_model."""
+import ctypes
+import os
+
+from . import _library
+from .errors import GridlpError
+from .graph_input import weighted_graph
+
+# Cut selections by name, as the tool's --cuts option names them: cutMode and
+# the family switches it reads.
+CUTS = {"default": 0, "all": 2, "none": -1, "triangles": 3}
+FAMILY_SWITCHES = {
+    "symmetry": "optSymmetry",
+    "stars": "optStarCuts",
+    "triangles": "optTriangleRows",
+    "cliques": "optCliqueCuts",
+    "five_cycles": "optFiveNodeCuts",
+    "neighbourhood": "optNeighbourhoodCuts",
+}
+
+
+class WriteReport:
+    """What a write produced: rows per family (placement, distance, symmetry,
+    star, triangle, clique, five_cycle, neighbourhood), bytes written, the
+    grid side, and the run's node count, edge count and edge density."""
+
+    def __init__(self, report, path):
+        self.path = path
+        self.rows = {family: int(report.rows[k]) for k, family in enumerate(_library.ROW_FAMILIES)}
+        self.bytes = int(report.bytesWritten)
+        self.grid_side = report.iMax
+        self.nodes = report.nNodes
+        self.edges = report.nEdges
+        self.edge_density = report.edgeDensity
+
+    @property
+    def total_rows(self):
+        return sum(self.rows.values())
+
+    def __repr__(self):
+        return "WriteReport(%r: %d bytes, %d rows, grid %d x %d)" % (
+            self.path, self.bytes, self.total_rows, self.grid_side, self.grid_side)
+
+
+def options_for(cuts, fill_grid, dialect):
+    """The library's options for a cut selection: a name of CUTS, or a
+    collection of family names of FAMILY_SWITCHES for exactly those families."""
+    options = _library.Options()
+    _library.call("gridlp_default_options")(ctypes.byref(options))
+    if isinstance(cuts, str):
+        if cuts not in CUTS:
+            raise ValueError("cuts must be one of %s or a set of families (%s), not %r"
+                             % (", ".join(CUTS), ", ".join(FAMILY_SWITCHES), cuts))
+        options.cutMode = CUTS[cuts]
+    else:
+        options.cutMode = 1
+        for family in cuts:
+            if family not in FAMILY_SWITCHES:
+                raise ValueError("unknown family %r; the families are %s"
+                                 % (family, ", ".join(FAMILY_SWITCHES)))
+            setattr(options, FAMILY_SWITCHES[family], 1)
+    if dialect not in _library.DIALECTS:
+        raise ValueError("dialect must be one of %s, not %r" % (", ".join(_library.DIALECTS), dialect))
+    options.fillGrid = 1 if fill_grid else 0
+    options.dialect = _library.DIALECTS[dialect]
+    return options
+
+
+def write_model(graph, path, cuts="default", fill_grid=False, dialect="exact", weight="weight"):
+    """Writes the integer program of graph's grid layout to path (CPLEX LP).
+
+    graph: a networkx graph (edge weights from the attribute named by weight,
+    1 where missing), a square matrix (numpy array, list of lists, scipy
+    sparse). cuts: "default", "all", "none", "triangles", or a set of
+    families such as {"symmetry", "cliques"}. The file is replaced only once
+    written whole; a failure raises GridlpError with the library's message and
+    leaves any earlier file untouched. Returns a WriteReport."""
+    graph = weighted_graph(graph, weight)
+    options = options_for(cuts, fill_grid, dialect)
+    report = _library.Report()
+    n = graph.node_count
+    status = _library.call("gridlp_write_model")(graph.matrix(), n, n, ctypes.byref(options),
+                                                 os.fsencode(path), ctypes.byref(report))
+    if status != 0:
+        raise GridlpError(report.message.decode(errors="replace"), status, report.systemError)
+    return WriteReport(report, os.fspath(path))
