@@ -176,6 +176,25 @@ GRIDLP_API int gridlp_write_model_fd(const double* weights, int rowStride, int n
  * allocating. Returns -1 when the size does not fit in a long long. */
 GRIDLP_API long long gridlp_working_storage_bytes(int nodeCount, int fillGrid);
 
+/* Side of the model's grid for nodeCount nodes (iMax of a run): one more than
+ * the smallest square side of at least 2 with a cell for every node. -1 for
+ * a negative count. */
+GRIDLP_API int gridlp_grid_side(int nodeCount);
+
+/* The columns (variables) of the model that gridlp_write_model writes for
+ * these arguments, in the order they first appear in the file, which is the
+ * order a solver that numbers columns (GLPK) reports them in: the objective's
+ * d_i_j, every x_v_r_c, then the remaining d_i_j. In the portable dialect an
+ * objective without terms names x_0_0_0, which then comes first (with no
+ * node, it is the only column). Calls column(name, context) once per column;
+ * name lasts for the call. Returns GRIDLP_OK or GRIDLP_ERROR_ARGUMENT or
+ * GRIDLP_ERROR_MEMORY, with a message in report (which may be null); the
+ * globals are not changed. */
+GRIDLP_API int gridlp_model_columns(const double* weights, int rowStride, int nodeCount,
+                                    const gridlp_options* options,
+                                    void (*column)(const char* name, void* context), void* context,
+                                    gridlp_report* report);
+
 /* Version of the library, "MAJOR.MINOR.PATCH". */
 GRIDLP_API const char* gridlp_version(void);
 

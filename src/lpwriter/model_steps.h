@@ -10,6 +10,9 @@ namespace gridlp {
 // "Minimize", the objective line (one "+<w>d_i_j " per edge), "Subject To".
 void writeObjective(LineWriter& out, const Graph& graph);
 
+// Whether the pair i < j has a term in the objective.
+bool inObjective(const Graph& graph, int i, int j);
+
 // One assignment row per node, then one cell row per grid cell.
 void writePlacementRows(LineWriter& out, const Graph& graph);
 
