@@ -7,6 +7,7 @@ namespace gridlp::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOutputFailure = 1;  // the model could not be written
 inline constexpr int kExitBadInput = 2;       // bad graph input or bad usage
+inline constexpr int kExitOutOfMemory = 5;    // memory ran out in a step that could not refuse beforehand
 
 // Set by the subcommand that ran; read by main.
 void setExitStatus(int status);

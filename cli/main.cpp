@@ -1,20 +1,31 @@
 // gridlp: the grid-layout model of a graph, from the shell.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <new>
+
 #include "command_line.h"
 #include "commands.h"
+#include "exit_status.h"
 #include "signals.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Lay a weighted graph out on a square grid through an integer linear program (CPLEX LP).",
-                 "gridlp"};
-    app.set_version_flag("--version", std::string("gridlp ") + GRIDLP_VERSION_TEXT);
-    app.require_subcommand(1);
-    gridlp::cli::installCancelHandlers();
+    try {
+        CLI::App app{"Lay a weighted graph out on a square grid through an integer linear program (CPLEX LP).",
+                     "gridlp"};
+        app.set_version_flag("--version", std::string("gridlp ") + GRIDLP_VERSION_TEXT);
+        app.require_subcommand(1);
+        gridlp::cli::installCancelHandlers();
 
-    gridlp::cli::addWriteCommand(app);
-    gridlp::cli::addSolveCommand(app);
-    gridlp::cli::addLayoutCommand(app);
+        gridlp::cli::addWriteCommand(app);
+        gridlp::cli::addSolveCommand(app);
+        gridlp::cli::addLayoutCommand(app);
 
-    return gridlp::cli::runCommandLine(app, argc, argv);
+        return gridlp::cli::runCommandLine(app, argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever step ran out, the process must say so rather than abort;
+        // the message needs no memory of its own.
+        std::fputs("gridlp: out of memory\n", stderr);
+        return gridlp::cli::kExitOutOfMemory;
+    }
 }

@@ -1,5 +1,7 @@
 #include "solve/layout_output.h"
 
+#include "signals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -54,9 +56,16 @@ void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, 
 
 namespace {
 
+// A reader that never comes must not keep SIGINT or SIGTERM waiting: a
+// signal during the write ends it (one that came before does not).
 bool writeAll(int fd, const std::string& text) {
+    const int signalsBefore = cancelSignalCount();
     std::size_t done = 0;
     while (done < text.size()) {
+        if (cancelSignalCount() != signalsBefore) {
+            errno = EINTR;
+            return false;
+        }
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
@@ -160,17 +169,24 @@ bool writeJsonFile(const std::string& path, const std::string& json) {
     return false;
 }
 
+bool writeStandardOutput(const std::string& text) {
+    std::fflush(stdout);
+    return writeAll(1, text);
+}
+
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost) {
     bool ok = true;
     std::string error;
-    if (!files.svg.empty() && !writeTextFile(files.svg, layoutSvg(layout, graph, cost), &error)) {
-        std::fprintf(stderr, "gridlp: cannot write %s: %s\n", files.svg.c_str(), error.c_str());
+    const auto failed = [&](const std::string& path) {
+        if (cancelRequested())
+            std::fprintf(stderr, "gridlp: %s was not written: interrupted by %s\n", path.c_str(), interruptingSignalName());
+        else
+            std::fprintf(stderr, "gridlp: cannot write %s: %s\n", path.c_str(), error.c_str());
         ok = false;
-    }
-    if (!files.dot.empty() && !writeTextFile(files.dot, layoutDot(layout, graph, cost), &error)) {
-        std::fprintf(stderr, "gridlp: cannot write %s: %s\n", files.dot.c_str(), error.c_str());
-        ok = false;
-    }
+    };
+    if (!files.svg.empty() && !writeTextFile(files.svg, layoutSvg(layout, graph, cost), &error)) failed(files.svg);
+    if (!files.dot.empty() && !cancelRequested() && !writeTextFile(files.dot, layoutDot(layout, graph, cost), &error))
+        failed(files.dot);
     return ok;
 }
 

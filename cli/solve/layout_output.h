@@ -31,6 +31,10 @@ void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, 
 // "status: ..." line text of a solution, without the line break.
 std::string statusLine(const SolverSolution& solution, const std::string& solverName);
 
+// Writes text to standard output after what stdio holds; gives up, false,
+// when SIGINT or SIGTERM interrupts a write that waits (a full pipe).
+bool writeStandardOutput(const std::string& text);
+
 // Writes the pictures that were asked for; false (and a message on standard
 // error) when one cannot be written.
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);

@@ -1,19 +1,28 @@
-// Room for the model that `solve` writes to its temporary directory: a model
-// grows with the cube of the node count (a few hundred nodes already make
-// gigabytes), so a graph whose model cannot fit is refused before the disk
-// fills up.
+// Room for a model before it is written: a model grows with the cube of the
+// node count (a few hundred nodes already make gigabytes), so a graph whose
+// model cannot fit on the destination's file system is refused before the
+// disk fills up.
 #pragma once
 
 #include <string>
 
 namespace gridlp::cli {
 
-// A floor on the bytes of a model of nodeCount nodes: its distance rows
-// alone, 2n(n - 1) lines of 4 x side^2 placement terms of at least eleven
-// bytes each (" + 0x_0_0_0").
-double modelBytesAtLeast(int nodeCount);
+// A floor on the bytes of a model of nodeCount nodes in the given dialect
+// (GRIDLP_DIALECT_EXACT or GRIDLP_DIALECT_PORTABLE): the exact length of its
+// assignment, cell and distance rows, which every model has whatever its
+// options (the objective, the optional rows and the bounds come on top).
+double modelBytesAtLeast(int nodeCount, int dialect);
 
-// "" when the floor fits the free space of directory, else the message.
-std::string modelRoomProblem(int nodeCount, const std::string& directory);
+// Free bytes for an unprivileged writer on the file system holding path (a
+// directory, or a file there), or a negative value when that is not known:
+// no such path, or a network or FUSE file system whose figures may not be
+// those of the server.
+double freeBytesAt(const std::string& path);
+
+// "" when the floor fits in the free space at directory (or nothing is
+// known of it), else the message, ending with advice such as "set TMPDIR
+// to a directory with more room".
+std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice);
 
 }  // namespace gridlp::cli

@@ -22,6 +22,7 @@
 #include "solve/layout_output.h"
 #include "solve/model_room.h"
 #include "solve/output_paths.h"
+#include "solve/scratch_directory.h"
 #include "solve/solver_runner.h"
 #include "storage_limit.h"
 
@@ -41,33 +42,6 @@ struct SolveValues {
     ModelOptionValues model;
     const CLI::Option* dialectOption = nullptr;
     const CLI::Option* timeLimitOption = nullptr;
-};
-
-// A directory of its own for the model and the solution, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        const char* base = std::getenv("TMPDIR");
-        parent_ = base && *base ? base : "/tmp";
-        std::string pattern = parent_ + "/gridlp-solve-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        if (path_.empty()) return;
-        for (const char* name : {"model.lp", "solution.txt", "solution.txt.stop", "solution.txt.options"})
-            ::unlink((path_ + "/" + name).c_str());
-        ::rmdir(path_.c_str());
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    bool ok() const { return !path_.empty(); }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-    // The directory it was made in ($TMPDIR or /tmp).
-    const std::string& parent() const { return parent_; }
-
-private:
-    std::string parent_;
-    std::string path_;
 };
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -118,11 +92,19 @@ int runSolve(const SolveValues& values) {
                      values.solver.c_str());
         return kExitBadInput;
     }
+    if (const std::string missing = solverMissing(solver); !missing.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", missing.c_str());
+        return kExitSolverFailure;
+    }
+    setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
     GraphInput input;
     std::vector<double> weights;
     try {
         input = readGraphInput(values.graph, values.format, values.weightAttr);
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+    } catch (const InputInterrupted& error) {
+        std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
+        return interruptedExitStatus();
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
@@ -130,17 +112,20 @@ int runSolve(const SolveValues& values) {
     if (const std::string note = roundedWeightsNote(input); !note.empty())
         std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
 
-    ScratchDirectory scratch;
+    removeAbandonedScratch(scratchParent());
+    ScratchDirectory scratch(scratchParent());
     if (!scratch.ok()) {
-        std::perror("gridlp: cannot create a temporary directory");
-        return kExitOutputFailure;
-    }
-    if (const std::string problem = modelRoomProblem(input.n, scratch.parent()); !problem.empty()) {
-        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        std::fprintf(stderr, "gridlp: %s\n", scratch.error().c_str());
         return kExitOutputFailure;
     }
     gridlp_options options = toGridlpOptions(values.model);
     options.dialect = needsPortableDialect(solver) ? GRIDLP_DIALECT_PORTABLE : options.dialect;
+    if (const std::string problem = modelRoomProblem(input.n, options.dialect, scratch.parent(),
+                                                     "set TMPDIR to a directory with more room");
+        !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        return kExitOutputFailure;
+    }
     options.cancel = cancelFlag();
     gridlp_report report{};
     const std::string modelPath = scratch.file("model.lp");
@@ -159,7 +144,6 @@ int runSolve(const SolveValues& values) {
     request.modelPath = modelPath;
     request.solutionPath = scratch.file("solution.txt");
     if (values.timeLimitOption && values.timeLimitOption->count() > 0) request.timeLimit = values.timeLimit;
-    request.cancel = cancelFlag();
     SolverResult result;
     try {
         result = runSolver(request, portableModelColumns(input));
@@ -172,7 +156,7 @@ int runSolve(const SolveValues& values) {
         return kExitSolverFailure;
     } catch (const SolutionError& error) {
         std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
-        return kExitSolverFailure;
+        return cancelRequested() ? interruptedExitStatus() : kExitSolverFailure;
     }
     // The layout and the pictures come first: a solution file that cannot be
     // kept is no reason to throw them away.
@@ -184,8 +168,10 @@ int runSolve(const SolveValues& values) {
 int showResult(const SolverResult& result, const GraphInput& input, const PictureFiles& pictures,
                const std::string& json) {
     const SolverSolution& solution = result.solution;
-    const bool interrupted = *cancelFlag() != 0;
-    if (interrupted) std::fprintf(stderr, "gridlp: interrupted by %s; the solver was stopped\n", interruptingSignalName());
+    const bool interrupted = cancelRequested();
+    if (interrupted)
+        std::fprintf(stderr, "gridlp: interrupted by %s%s\n", interruptingSignalName(),
+                     result.stopCause == StopCause::Signal ? "; the solver was stopped" : " after the solver ended");
     if (!solution.hasLayout()) {
         std::printf("no layout found\n%s\n", statusLine(solution, result.solverName).c_str());
         return interrupted ? interruptedExitStatus() : kExitNoLayout;
@@ -199,7 +185,23 @@ int showResult(const SolverResult& result, const GraphInput& input, const Pictur
     }
     const double cost = layoutCost(layout, input);
     // With the JSON on standard output, the text answer moves to standard error.
-    printLayout(json == "-" ? stderr : stdout, layout, input, cost, solution, result.solverName);
+    if (json == "-") {
+        printLayout(stderr, layout, input, cost, solution, result.solverName);
+    } else {
+        // Printed whole into memory first: stdio would go on writing to a
+        // full pipe after a signal, the rest of the layout waiting there for
+        // ever.
+        char* printed = nullptr;
+        std::size_t printedSize = 0;
+        if (std::FILE* memory = ::open_memstream(&printed, &printedSize)) {
+            printLayout(memory, layout, input, cost, solution, result.solverName);
+            std::fclose(memory);
+            writeStandardOutput(std::string(printed, printedSize));
+            std::free(printed);
+        } else {
+            printLayout(stdout, layout, input, cost, solution, result.solverName);
+        }
+    }
     bool written = writePictures(pictures, layout, input, cost);
     if (!json.empty()) {
         LayoutFacts facts;
@@ -210,8 +212,9 @@ int showResult(const SolverResult& result, const GraphInput& input, const Pictur
         facts.solver = result.solverName;
         written = writeJsonFile(json, layoutJson(layout, input, facts)) && written;
     }
-    if (!written) return kExitOutputFailure;
-    return interrupted ? interruptedExitStatus() : kExitSuccess;
+    // A signal while the layout or the pictures were written counts too.
+    if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
+    return cancelRequested() ? interruptedExitStatus() : kExitSuccess;
 }
 
 }  // namespace

@@ -8,24 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/statvfs.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
 #include "solve/layout_output.h"
 #include "solve/layout_text.h"
 
-extern char** environ;
-
 namespace gridlp::cli {
 
 namespace {
-
-// The log is shown whole but only its end is kept: the best bound is among
-// the solver's last lines.
-constexpr std::size_t kKeptLog = 1 << 16;
 
 bool isExecutable(const std::string& path) {
     struct stat info{};
@@ -70,76 +64,6 @@ std::string highsModulesDirectory() {
 #else
     return here + "/node_modules";
 #endif
-}
-
-// Runs argv with its standard output and error sent to ours as they come;
-// returns the exit status and the end of what it printed. The solver runs in
-// a process group of its own, so that a Ctrl-C at the terminal reaches only
-// us and the solver gets exactly one SIGINT from us.
-// A stop file is how the HiGHS script is stopped: WebAssembly blocks Node's
-// event loop, so the script looks for the file at HiGHS's interrupt checks.
-int runPassingLog(const std::vector<std::string>& argv, std::string& logTail, const volatile int* cancel,
-                  const std::string& stopFile) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw SolverError(std::string("cannot make a pipe: ") + std::strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-    pointers.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        throw SolverError("cannot run " + argv[0] + ": " + std::strerror(spawned));
-    }
-    bool forwarded = false;
-    auto forwardCancel = [&] {
-        if (forwarded || !cancel || !*cancel) return;
-        if (stopFile.empty()) {
-            ::kill(child, SIGINT);
-        } else {
-            const int fd = ::open(stopFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (fd >= 0) ::close(fd);
-        }
-        forwarded = true;
-    };
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            forwardCancel();
-            continue;
-        }
-        if (got <= 0) break;
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(got)) {
-            const ssize_t put = ::write(2, buffer + done, static_cast<std::size_t>(got) - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) break;  // our standard error is gone; keep reading so the solver is not blocked
-            done += static_cast<std::size_t>(put);
-        }
-        logTail.append(buffer, static_cast<std::size_t>(got));
-        if (logTail.size() > 2 * kKeptLog) logTail.erase(0, logTail.size() - kKeptLog);
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) throw SolverError(std::string("lost the solver process: ") + std::strerror(errno));
-        forwardCancel();
-    }
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 std::vector<std::string> logLines(const std::string& log) {
@@ -190,6 +114,82 @@ void readBoundFromLog(Solver solver, const std::string& log, SolverSolution& sol
 
 std::string secondsText(double seconds) { return numberText(seconds); }
 
+// Why a solver may have written nothing: its file system is full. Named
+// here because the solver's own words are buried in its log.
+std::string fullDiskNote(const std::string& solutionPath, const std::string& log) {
+    const std::size_t slash = solutionPath.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : solutionPath.substr(0, slash);
+    struct statvfs disk{};
+    const bool full = ::statvfs(directory.c_str(), &disk) == 0 && disk.f_bavail == 0;
+    const bool logSaysSo = log.find(std::strerror(ENOSPC)) != std::string::npos || log.find("ENOSPC") != std::string::npos;
+    if (!full && !logSaysSo) return "";
+    return "; the file system of " + directory + " is full (" + std::strerror(ENOSPC) + ")";
+}
+
+struct SolverCommand {
+    std::vector<std::string> argv;
+    std::string name;
+    std::string stopFile;     // HiGHS under Node: created to ask it to stop
+    std::string optionsFile;  // native HiGHS: its options
+    SolutionFormat format = SolutionFormat::Highs;
+};
+
+// The command line for the request, once the solver is found.
+SolverCommand solverCommand(const SolverRequest& request) {
+    SolverCommand command;
+    switch (request.solver) {
+    case Solver::Highs:
+        if (const auto native = findOnPath("highs")) {
+            command.name = "HiGHS";
+            // The gap tolerance has no command-line flag of its own.
+            command.optionsFile = request.solutionPath + ".options";
+            std::string error;
+            if (!writeTextFile(command.optionsFile, "mip_rel_gap = 0\n", &error))
+                throw SolverError("cannot write " + command.optionsFile + ": " + error);
+            command.argv = {*native,          "--model_file",  request.modelPath, "--solution_file",
+                            request.solutionPath, "--options_file", command.optionsFile};
+            if (request.timeLimit)
+                command.argv.insert(command.argv.end(), {"--time_limit", secondsText(*request.timeLimit)});
+        } else {
+            const auto node = findOnPath("node");
+            if (!node) throw SolverError("HiGHS needs either a highs program or Node.js on PATH; found neither");
+            const std::string script = highsScriptPath();
+            if (!exists(script)) throw SolverError("the HiGHS script " + script + " is missing beside the tool");
+            command.name = "HiGHS (WebAssembly)";
+            command.stopFile = request.solutionPath + ".stop";
+            command.argv = {*node,        script,     request.modelPath,       request.solutionPath, "--modules",
+                            highsModulesDirectory(), "--stop-file", command.stopFile};
+            if (request.timeLimit)
+                command.argv.insert(command.argv.end(), {"--time-limit", secondsText(*request.timeLimit)});
+        }
+        command.format = SolutionFormat::Highs;
+        break;
+    case Solver::Cbc: {
+        const auto cbc = findOnPath("cbc");
+        if (!cbc) throw SolverError("cbc is not on PATH (Debian package coinor-cbc)");
+        command.name = "CBC";
+        // Proven optimal, not within a tolerance of the bound (CBC's own
+        // defaults are 0 too; say so rather than rely on them).
+        command.argv = {*cbc, request.modelPath, "ratioGap", "0", "allowableGap", "0"};
+        if (request.timeLimit) command.argv.insert(command.argv.end(), {"sec", secondsText(*request.timeLimit)});
+        command.argv.insert(command.argv.end(), {"solve", "solu", request.solutionPath});
+        command.format = SolutionFormat::Cbc;
+        break;
+    }
+    case Solver::Glpk: {
+        const auto glpsol = findOnPath("glpsol");
+        if (!glpsol) throw SolverError("glpsol is not on PATH (Debian package glpk-utils)");
+        command.name = "GLPK";
+        command.argv = {*glpsol, "--lp", request.modelPath, "-o", request.solutionPath};
+        if (request.timeLimit)
+            command.argv.insert(command.argv.end(), {"--tmlim", std::to_string(glpkTimeLimit(*request.timeLimit))});
+        command.format = SolutionFormat::GlpkPrint;
+        break;
+    }
+    }
+    return command;
+}
+
 }  // namespace
 
 bool needsPortableDialect(Solver solver) { return solver != Solver::Highs; }
@@ -208,67 +208,46 @@ long glpkTimeLimit(double seconds) {
 
 std::string highsScriptPath() { return executableDirectory() + "/highs_solve.mjs"; }
 
-SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
-    SolverResult result;
-    std::vector<std::string> argv;
-    std::string stopFile, optionsFile, error;
-    SolutionFormat format = SolutionFormat::Highs;
-    switch (request.solver) {
+std::string solverMissing(Solver solver) {
+    switch (solver) {
     case Solver::Highs:
-        if (const auto native = findOnPath("highs")) {
-            result.solverName = "HiGHS";
-            // The gap tolerance has no command-line flag of its own.
-            optionsFile = request.solutionPath + ".options";
-            if (!writeTextFile(optionsFile, "mip_rel_gap = 0\n", &error))
-                throw SolverError("cannot write " + optionsFile + ": " + error);
-            argv = {*native,          "--model_file",  request.modelPath, "--solution_file", request.solutionPath,
-                    "--options_file", optionsFile};
-            if (request.timeLimit) argv.insert(argv.end(), {"--time_limit", secondsText(*request.timeLimit)});
-        } else {
-            const auto node = findOnPath("node");
-            if (!node) throw SolverError("HiGHS needs either a highs program or Node.js on PATH; found neither");
-            const std::string script = highsScriptPath();
-            if (!exists(script)) throw SolverError("the HiGHS script " + script + " is missing beside the tool");
-            result.solverName = "HiGHS (WebAssembly)";
-            stopFile = request.solutionPath + ".stop";
-            argv = {*node,        script,     request.modelPath,       request.solutionPath, "--modules",
-                    highsModulesDirectory(), "--stop-file", stopFile};
-            if (request.timeLimit) argv.insert(argv.end(), {"--time-limit", secondsText(*request.timeLimit)});
-        }
-        format = SolutionFormat::Highs;
-        break;
-    case Solver::Cbc: {
-        const auto cbc = findOnPath("cbc");
-        if (!cbc) throw SolverError("cbc is not on PATH (Debian package coinor-cbc)");
-        result.solverName = "CBC";
-        // Proven optimal, not within a tolerance of the bound (CBC's own
-        // defaults are 0 too; say so rather than rely on them).
-        argv = {*cbc, request.modelPath, "ratioGap", "0", "allowableGap", "0"};
-        if (request.timeLimit) argv.insert(argv.end(), {"sec", secondsText(*request.timeLimit)});
-        argv.insert(argv.end(), {"solve", "solu", request.solutionPath});
-        format = SolutionFormat::Cbc;
-        break;
+        if (findOnPath("highs")) return "";
+        if (!findOnPath("node")) return "HiGHS needs either a highs program or Node.js on PATH; found neither";
+        if (!exists(highsScriptPath())) return "the HiGHS script " + highsScriptPath() + " is missing beside the tool";
+        return "";
+    case Solver::Cbc: return findOnPath("cbc") ? "" : "cbc is not on PATH (Debian package coinor-cbc)";
+    case Solver::Glpk: return findOnPath("glpsol") ? "" : "glpsol is not on PATH (Debian package glpk-utils)";
     }
-    case Solver::Glpk: {
-        const auto glpsol = findOnPath("glpsol");
-        if (!glpsol) throw SolverError("glpsol is not on PATH (Debian package glpk-utils)");
-        result.solverName = "GLPK";
-        argv = {*glpsol, "--lp", request.modelPath, "-o", request.solutionPath};
-        if (request.timeLimit) argv.insert(argv.end(), {"--tmlim", std::to_string(glpkTimeLimit(*request.timeLimit))});
-        format = SolutionFormat::GlpkPrint;
-        break;
-    }
-    }
+    return "";
+}
 
-    std::string log;
-    const int status = runPassingLog(argv, log, request.cancel, stopFile);
-    if (!stopFile.empty()) ::unlink(stopFile.c_str());
-    if (!optionsFile.empty()) ::unlink(optionsFile.c_str());
+SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns) {
+    const SolverCommand command = solverCommand(request);
+    std::function<void(pid_t)> askToStop;
+    if (!command.stopFile.empty()) {
+        // WebAssembly blocks Node's event loop, so the script looks for the
+        // file at HiGHS's interrupt checks.
+        askToStop = [&](pid_t) {
+            const int fd = ::open(command.stopFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        };
+    }
+    const SolverProcessResult run = runSolverProcess(command.argv, request.stop, askToStop);
+    if (!command.stopFile.empty()) ::unlink(command.stopFile.c_str());
+    if (!command.optionsFile.empty()) ::unlink(command.optionsFile.c_str());
+    if (!run.started)
+        throw SolverError("stopped before " + command.name + " started" +
+                          (run.stopCause == StopCause::Deadline ? " (the time limit had passed)" : ""));
     if (!exists(request.solutionPath))
-        throw SolverError(result.solverName + " ended with status " + std::to_string(status) +
-                          " and wrote no solution (its log is above)");
-    result.solution = readSolutionFile(request.solutionPath, format, columns);
-    readBoundFromLog(request.solver, log, result.solution);
+        throw SolverError((run.endedByUs ? command.name + " was ended before it wrote a solution"
+                                         : command.name + " ended with status " + std::to_string(run.exitStatus) +
+                                               " and wrote no solution") +
+                          fullDiskNote(request.solutionPath, run.logTail) + " (its log is above)");
+    SolverResult result;
+    result.solverName = command.name;
+    result.stopCause = run.stopCause;
+    result.solution = readSolutionFile(request.solutionPath, command.format, columns);
+    readBoundFromLog(request.solver, run.logTail, result.solution);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "solve/solution.h"
 #include "solve/solution_readers.h"
+#include "solve/solver_process.h"
 
 namespace gridlp::cli {
 
@@ -23,15 +24,17 @@ struct SolverRequest {
     Solver solver = Solver::Highs;
     std::string modelPath;
     std::string solutionPath;         // where the solver writes its file
-    std::optional<double> timeLimit;  // seconds
-    // When it becomes nonzero (SIGINT, SIGTERM), the solver is sent one
-    // SIGINT, so that it stops and writes what it has.
-    const volatile int* cancel = nullptr;
+    std::optional<double> timeLimit;  // seconds, handed to the solver
+    // At SIGINT or SIGTERM, and at the deadline when one is given, the
+    // solver is asked to stop and write what it has, then ended if it does
+    // not (see solver_process.h).
+    StopSchedule stop;
 };
 
 struct SolverResult {
     SolverSolution solution;
     std::string solverName;  // "HiGHS (WebAssembly)", "CBC", ...
+    StopCause stopCause = StopCause::None;  // why it was asked to stop, if it was
 };
 
 // CBC and GLPK refuse the exact text, HiGHS reads both.
@@ -39,9 +42,13 @@ bool needsPortableDialect(Solver solver);
 
 std::optional<Solver> solverFromName(const std::string& name);
 
+// "" when the solver can be run, else why not ("cbc is not on PATH (Debian
+// package coinor-cbc)"): checked before the model is written.
+std::string solverMissing(Solver solver);
+
 // Runs the solver and reads its solution file; the best bound comes from the
-// log when the solver printed one. Throws SolverError or
-// SolutionError.
+// log when the solver printed one. Throws SolverError (also when a signal
+// or the deadline came before the solver started) or SolutionError.
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns);
 
 // The --tmlim of glpsol for a time limit: whole seconds, rounded up, at

@@ -159,7 +159,9 @@ TEST(CommandLineFaults, AFullDiskOrASizeLimitIsAnOutputFailureAndKeepsTheEarlier
         const std::string output = directory + "/out.lp";
         writeFile(output, kEarlier);
         const auto before = directoryEntries(directory);
-        const ChildOutcome outcome = gridlp({"write", scratch / "ring.edges", "--cuts", "none", "-o", output},
+        // Past the room check, which would refuse the model before writing.
+        const ChildOutcome outcome = gridlp({"write", scratch / "ring.edges", "--cuts", "none", "--no-room-check",
+                                             "-o", output},
                                             {.beforeExec = [&] {
                                                 if (c.smallDisk) return;
                                                 const rlimit limit{kSmall, kSmall};
