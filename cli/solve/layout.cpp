@@ -134,7 +134,7 @@ double layoutCost(const Layout& layout, const GraphInput& graph) {
 }
 
 ModelColumns portableModelColumns(const GraphInput& graph) {
-    return ModelColumns{{columnsInOrder(graph, false), columnsInOrder(graph, true)}};
+    return ModelColumns{{columnsInOrder(graph, false), columnsInOrder(graph, true)}, graph.n};
 }
 
 }  // namespace gridlp::cli

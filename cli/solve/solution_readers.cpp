@@ -1,21 +1,32 @@
 #include "solve/solution_readers.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+
+#include "signals.h"
+#include "solve/layout.h"
 
 namespace gridlp::cli {
 
 namespace {
 
-// The lines of a file with their numbers, for error messages.
+// The lines of a file with their numbers, for error messages: from text in
+// memory, or streamed from a file one line at a time (the line before the
+// current one stays valid, for the readers that join two). Every column
+// value goes through record(), which checks it against the model.
 class LineReader {
 public:
-    LineReader(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+    LineReader(std::string_view text, const std::string& fileName, const ModelColumns& model)
+        : text_(text), fileName_(fileName), model_(model) {}
+    LineReader(std::FILE* file, std::string head, const std::string& fileName, const ModelColumns& model)
+        : fileName_(fileName), model_(model), file_(file), head_(std::move(head)) {}
 
     bool next(std::string_view& line) {
+        if (file_) return nextFromFile(line);
         if (at_ >= text_.size()) return false;
         const std::size_t end = text_.find('\n', at_);
         lastHadBreak_ = end != std::string_view::npos;
@@ -35,13 +46,137 @@ public:
         throw SolutionError(fileName_ + ": " + message);
     }
 
+    // The value of a column, as the file gives it on the current line.
+    void record(SolverSolution& solution, std::string_view name, double value) const;
+
 private:
+    int nextByte() {
+        if (headAt_ < head_.size()) return static_cast<unsigned char>(head_[headAt_++]);
+        return getc_unlocked(file_);
+    }
+
+    bool nextFromFile(std::string_view& line) {
+        std::string& buffer = buffers_[flip_ ^= 1];
+        buffer.clear();
+        int byte = EOF;
+        bool any = false;
+        ++number_;
+        while ((byte = nextByte()) != EOF) {
+            any = true;
+            if (byte == '\n') break;
+            if (buffer.size() >= kLongestSolutionLine)
+                fail("a line longer than " + std::to_string(kLongestSolutionLine) +
+                     " bytes: this is no solution file of HiGHS, CBC or GLPK");
+            buffer.push_back(static_cast<char>(byte));
+        }
+        if (!any) {
+            --number_;
+            if (std::ferror(file_)) failAtEnd(std::string("cannot read: ") + std::strerror(errno));
+            return false;
+        }
+        if (number_ % 4096 == 0 && cancelRequested()) failAtEnd(std::string("reading interrupted by ") + interruptingSignalName());
+        lastHadBreak_ = byte == '\n';
+        line = buffer;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+    }
+
     std::string_view text_;
     const std::string& fileName_;
+    const ModelColumns& model_;
     std::size_t at_ = 0;
-    int number_ = 0;
+    long long number_ = 0;
     bool lastHadBreak_ = true;
+    std::FILE* file_ = nullptr;
+    std::string head_;
+    std::size_t headAt_ = 0;
+    std::string buffers_[2];
+    int flip_ = 0;
 };
+
+// A name as it can be shown on a line of its own: bytes that are no
+// printable ASCII (a NUL among them) as \xHH.
+std::string shown(std::string_view name) {
+    std::string text;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text.push_back(ch);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+std::string valueText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// <index> ::= "0" | <nonzero digit> <digit>*, below limit. Consumes it.
+bool takeIndex(std::string_view& text, long long limit, long long& value) {
+    std::size_t length = 0;
+    value = 0;
+    while (length < text.size() && text[length] >= '0' && text[length] <= '9') {
+        value = value * 10 + (text[length] - '0');
+        ++length;
+        if (value >= limit) return false;  // also keeps the sum far from overflow
+    }
+    if (length == 0 || (length > 1 && text[0] == '0')) return false;
+    text.remove_prefix(length);
+    return true;
+}
+
+bool takeUnderscore(std::string_view& text) {
+    if (text.empty() || text.front() != '_') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+enum class ColumnKind { Unknown, Placement, DummyPlacement, Distance };
+
+// x_V_R_C (V below side^2: the dummy nodes of a filled grid count, whose
+// columns are continuous) or d_I_J (I < J below n), exactly as the library
+// names them.
+ColumnKind columnKind(std::string_view name, int nodeCount) {
+    const long long side = gridSideFor(nodeCount);
+    long long a = 0, b = 0, c = 0;
+    if (name.substr(0, 2) == "x_") {
+        name.remove_prefix(2);
+        if (takeIndex(name, side * side, a) && takeUnderscore(name) && takeIndex(name, side, b) &&
+            takeUnderscore(name) && takeIndex(name, side, c) && name.empty())
+            return a < nodeCount ? ColumnKind::Placement : ColumnKind::DummyPlacement;
+    } else if (name.substr(0, 2) == "d_") {
+        name.remove_prefix(2);
+        if (takeIndex(name, nodeCount, a) && takeUnderscore(name) && takeIndex(name, nodeCount, b) && name.empty() &&
+            a < b)
+            return ColumnKind::Distance;
+    }
+    return ColumnKind::Unknown;
+}
+
+void LineReader::record(SolverSolution& solution, std::string_view name, double value) const {
+    if (model_.nodeCount >= 0) {
+        const ColumnKind kind = columnKind(name, model_.nodeCount);
+        const int side = gridSideFor(model_.nodeCount);
+        if (kind == ColumnKind::Unknown)
+            fail("\"" + shown(name) + "\" is no column of the model of this graph (" +
+                 std::to_string(model_.nodeCount) + " nodes on a " + std::to_string(side) + " x " +
+                 std::to_string(side) + " grid)");
+        if (kind == ColumnKind::Placement &&
+            !(std::fabs(value) <= kBinaryTolerance || std::fabs(value - 1.0) <= kBinaryTolerance))
+            fail("the placement column " + std::string(name) + " has the value " + valueText(value) +
+                 ", expected 0 or 1");
+    }
+    const auto [place, fresh] = solution.values.try_emplace(std::string(name), value);
+    if (!fresh && place->second != value)
+        fail("the column " + shown(name) + " is given again with the value " + valueText(value) +
+             ", after the value " + valueText(place->second));
+}
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> result;
@@ -100,8 +235,7 @@ bool mentionsLimit(std::string_view text) {
 // # Columns <count>
 // <name> <value>       (count lines)
 // # Rows <count> ... # Dual solution values ... # Basis ...
-SolverSolution readHighs(std::string_view text, const std::string& fileName) {
-    LineReader in(text, fileName);
+SolverSolution readHighs(LineReader& in) {
     SolverSolution solution;
     solution.format = SolutionFormat::Highs;
     std::string_view line;
@@ -153,7 +287,7 @@ SolverSolution readHighs(std::string_view text, const std::string& fileName) {
         const auto parts = words(line);
         const auto value = parts.size() == 2 ? number(parts[1]) : std::nullopt;
         if (!value) in.fail("expected \"NAME VALUE\" for column " + std::to_string(k + 1));
-        solution.values[std::string(parts[0])] = *value;
+        in.record(solution, parts[0], *value);
     }
     // # Rows <count>, its lines, the dual values and "# Basis" close the file;
     // a file without them was cut short after its columns.
@@ -166,8 +300,7 @@ SolverSolution readHighs(std::string_view text, const std::string& fileName) {
 
 // <status> - objective value <value>
 // [**] <index> <name> <value> <reduced cost>
-SolverSolution readCbc(std::string_view text, const std::string& fileName) {
-    LineReader in(text, fileName);
+SolverSolution readCbc(LineReader& in) {
     SolverSolution solution;
     solution.format = SolutionFormat::Cbc;
     std::string_view line;
@@ -199,7 +332,7 @@ SolverSolution readCbc(std::string_view text, const std::string& fileName) {
         if (parts.front() == "**") parts.erase(parts.begin());
         const auto value = parts.size() == 4 && number(parts[0]) ? number(parts[2]) : std::nullopt;
         if (!value || !number(parts[3])) in.fail("expected \"INDEX NAME VALUE REDUCED-COST\"");
-        solution.values[std::string(parts[1])] = *value;
+        in.record(solution, parts[1], *value);
     }
     return solution;
 }
@@ -223,8 +356,7 @@ void setGlpkStatus(SolverSolution& solution, std::string_view status) {
 // <No.> <name> [*] <activity> [<lower>] [<upper>] ...   (names over 12
 // characters stand alone on their line, the numbers on the next)
 // and "End of output".
-SolverSolution readGlpkPrint(std::string_view text, const std::string& fileName) {
-    LineReader in(text, fileName);
+SolverSolution readGlpkPrint(LineReader& in) {
     SolverSolution solution;
     solution.format = SolutionFormat::GlpkPrint;
     std::string_view line;
@@ -278,7 +410,7 @@ SolverSolution readGlpkPrint(std::string_view text, const std::string& fileName)
         const auto value = index ? number(parts[2]) : std::nullopt;
         if (!value || *index != k + 1)
             in.fail("expected column " + std::to_string(k + 1) + " as \"NO. NAME ACTIVITY ...\"");
-        solution.values[std::string(parts[1])] = *value;
+        in.record(solution, parts[1], *value);
     }
     bool ended = false;
     while (in.next(line))
@@ -292,8 +424,7 @@ SolverSolution readGlpkPrint(std::string_view text, const std::string& fileName)
 // i <row> <value>        (one per row)
 // j <column> <value>     (one per column)
 // e o f
-SolverSolution readGlpkRaw(std::string_view text, const std::string& fileName, const ModelColumns& model) {
-    LineReader in(text, fileName);
+SolverSolution readGlpkRaw(LineReader& in, const ModelColumns& model) {
     SolverSolution solution;
     solution.format = SolutionFormat::GlpkRaw;
     std::string_view line;
@@ -343,7 +474,7 @@ SolverSolution readGlpkRaw(std::string_view text, const std::string& fileName, c
         const auto index = parts.size() == 3 && parts[0] == "j" ? wholeNumber(parts[1]) : std::nullopt;
         const auto value = index ? number(parts[2]) : std::nullopt;
         if (!value || *index < 1 || *index > columns) in.fail("expected \"j COLUMN VALUE\"");
-        solution.values[(*names)[static_cast<std::size_t>(*index) - 1]] = *value;
+        in.record(solution, (*names)[static_cast<std::size_t>(*index) - 1], *value);
         ++seen;
     }
     if (!ended || seen != columns)
@@ -390,29 +521,41 @@ std::optional<SolutionFormat> detectSolutionFormat(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+SolverSolution readFrom(LineReader& in, SolutionFormat format, const ModelColumns& columns) {
+    switch (format) {
+    case SolutionFormat::Highs: return readHighs(in);
+    case SolutionFormat::Cbc: return readCbc(in);
+    case SolutionFormat::GlpkPrint: return readGlpkPrint(in);
+    case SolutionFormat::GlpkRaw: return readGlpkRaw(in, columns);
+    }
+    in.failAtEnd("unknown solution format");
+}
+
+}  // namespace
+
 SolverSolution readSolution(std::string_view text, SolutionFormat format, const std::string& fileName,
                             const ModelColumns& columns) {
-    switch (format) {
-    case SolutionFormat::Highs: return readHighs(text, fileName);
-    case SolutionFormat::Cbc: return readCbc(text, fileName);
-    case SolutionFormat::GlpkPrint: return readGlpkPrint(text, fileName);
-    case SolutionFormat::GlpkRaw: return readGlpkRaw(text, fileName, columns);
-    }
-    throw SolutionError(fileName + ": unknown solution format");
+    LineReader in(text, fileName, columns);
+    return readFrom(in, format, columns);
 }
 
 SolverSolution readSolutionFile(const std::string& path, std::optional<SolutionFormat> format,
                                 const ModelColumns& columns) {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (!file) throw SolutionError(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string text = content.str();
-    if (!format) format = detectSolutionFormat(text);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+    // The head tells the format; the rest streams.
+    std::string head(4096, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    if (std::ferror(file)) throw SolutionError(path + ": cannot read: " + std::strerror(errno));
+    if (!format) format = detectSolutionFormat(head);
     if (!format)
         throw SolutionError(path +
                             ": not a solution file of HiGHS, CBC or GLPK (give --solution-format to name it)");
-    return readSolution(text, *format, path, columns);
+    LineReader in(file, std::move(head), path, columns);
+    return readFrom(in, *format, columns);
 }
 
 }  // namespace gridlp::cli

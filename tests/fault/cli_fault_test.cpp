@@ -11,6 +11,7 @@
 #include <csignal>
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
@@ -193,6 +194,137 @@ TEST(CommandLineFaults, SolveRefusesAModelItsTemporaryDirectoryCannotHold) {
     EXPECT_NE(outcome.output.find("the model of 20 nodes takes at least"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(directory + " has"), std::string::npos) << outcome.output;
     EXPECT_TRUE(after.empty());
+}
+
+TEST(CommandLineFaults, WriteRefusesAModelItsDestinationCannotHoldBeforeWriting) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "ring.edges", ringEdgeList(20));  // a model of about 2 MB
+    const std::string directory = scratch / "small disk";
+    ::mkdir(directory.c_str(), 0755);
+    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
+    const std::string output = directory + "/ring.lp";
+    writeFile(output, kEarlier);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void()> beforeExec;
+    };
+    const Case cases[] = {
+        {"a file named by -o", {"-o", output}, {}},
+        {"standard output sent to a file there", {}, [&] {
+             const int fd = ::open((directory + "/stdout.lp").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             const int keep = ::dup(1);
+             ::dup2(fd, 1);
+             ::dup2(keep, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"write", scratch / "ring.edges"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ChildOutcome outcome = gridlp(arguments, {.beforeExec = c.beforeExec});
+        EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find("the model of 20 nodes takes at least"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("give --no-room-check"), std::string::npos) << outcome.output;
+        EXPECT_EQ(readFile(output), kEarlier);
+        if (c.arguments.empty()) {
+            EXPECT_EQ(readFile(directory + "/stdout.lp"), "");
+        }
+    }
+    const auto after = directoryEntries(directory);
+    ::umount2(directory.c_str(), MNT_DETACH);
+    EXPECT_EQ(after, (std::vector<std::string>{"ring.lp", "stdout.lp"}));
+}
+
+// The last moment of a write, after its last line: the file is synced and
+// renamed. A shim preloaded into the tool makes fsync slow (see
+// slow_fsync_shim.cpp) so that the signal lands there.
+TEST(CommandLineFaults, ASignalDuringTheFinalSyncStillInterruptsTheWrite) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "graph.edges", kEdgeList);
+    const std::string output = scratch / "out.lp";
+    const std::string mark = scratch / "fsync reached";
+    const ChildOutcome outcome =
+        gridlp({"write", scratch / "graph.edges", "-o", output},
+               {.beforeExec =
+                    [&] {
+                        ::setenv("LD_PRELOAD", GRIDLP_SLOW_FSYNC_SHIM, 1);
+                        ::setenv("GRIDLP_FAULT_SLOW_FSYNC_MS", "1000", 1);
+                        ::setenv("GRIDLP_FAULT_SLOW_FSYNC_MARK", mark.c_str(), 1);
+                        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
+                    },
+                .whileRunning =
+                    [&](pid_t child) {
+                        for (int waited = 0; waited < 20000 && ::access(mark.c_str(), F_OK) != 0; ++waited)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        ::kill(child, SIGTERM);
+                    }});
+    ASSERT_EQ(::access(mark.c_str(), F_OK), 0) << "fsync was never reached";
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exitStatus, 143) << outcome.output;
+    EXPECT_NE(outcome.output.find("interrupted by SIGTERM"), std::string::npos) << outcome.output;
+    // Nothing cut short is left: either the whole model or none.
+    const auto entries = scratch.entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& name) { return name[0] == '.'; }), 0);
+    if (std::find(entries.begin(), entries.end(), "out.lp") != entries.end()) {
+        EXPECT_EQ(readFile(output), expectedModel());
+    }
+}
+
+// Memory that runs out where nothing could refuse beforehand (here: an
+// endless input under a small address space) is a message and a status,
+// never an abort.
+TEST(CommandLineFaults, RunningOutOfMemoryIsAMessageNotAnAbort) {
+    if (GRIDLP_FAULT_SANITIZED) GTEST_SKIP() << "the sanitizers' runtime cannot run under an address-space limit";
+    const ChildOutcome outcome = gridlp({"write", "/dev/zero", "-o", "/dev/null"}, {.beforeExec = [] {
+        const rlimit limit{512LL << 20, 512LL << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }});
+    EXPECT_EQ(outcome.signal, 0) << outcome.output;
+    // The reader may refuse such input itself (2); else memory runs out (5).
+    EXPECT_TRUE(outcome.exitStatus == 2 || outcome.exitStatus == 5) << outcome.exitStatus << outcome.output;
+    EXPECT_EQ(outcome.output.find("terminate called"), std::string::npos) << outcome.output;
+    EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+}
+
+// The solver's own complaint about a full disk is buried in its log; the
+// tool's message must name the cause. A stand-in for cbc fills the small
+// file system of TMPDIR and fails, as a real one would after it.
+TEST(CommandLineFaults, ASolverThatRanOutOfDiskIsSaidToHave) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "pair.edges", "a b\n");
+    const std::string bin = scratch / "bin";
+    ::mkdir(bin.c_str(), 0755);
+    writeFile(bin + "/cbc", "#!/bin/sh\ndd if=/dev/zero of=\"$TMPDIR/fill\" bs=65536 2>/dev/null\nexit 1\n");
+    ::chmod((bin + "/cbc").c_str(), 0755);
+    const std::string directory = scratch / "small disk";
+    ::mkdir(directory.c_str(), 0755);
+    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
+    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges", "--solver", "cbc"}, {.beforeExec = [&] {
+        ::setenv("TMPDIR", directory.c_str(), 1);
+        ::setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    }});
+    ::unlink((directory + "/fill").c_str());
+    const auto after = directoryEntries(directory);
+    ::umount2(directory.c_str(), MNT_DETACH);
+    EXPECT_EQ(outcome.exitStatus, 4) << outcome.output;
+    EXPECT_NE(outcome.output.find("is full (" + reason(ENOSPC) + ")"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(after.empty());
+}
+
+// The TMPDIR that cannot be used is named.
+TEST(CommandLineFaults, AnUnusableTemporaryDirectoryIsNamed) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "pair.edges", "a b\n");
+    const std::string missing = scratch / "no such dir";
+    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges"},
+                                        {.beforeExec = [&] { ::setenv("TMPDIR", missing.c_str(), 1); }});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("cannot create a temporary directory in " + missing + " (TMPDIR): " + reason(ENOENT)),
+              std::string::npos)
+        << outcome.output;
 }
 
 TEST(CommandLineFaults, StandardOutputThatRefusesTheBytesIsAnOutputFailure) {
