@@ -63,6 +63,8 @@ public:
 
     LineWriter& text(std::string_view piece) {
         if (piece.size() > static_cast<std::size_t>(end_ - next_)) return textSlow(piece);
+        // An empty view may hold a null pointer, which memcpy must not see.
+        if (piece.empty()) return *this;
         std::memcpy(next_, piece.data(), piece.size());
         next_ += piece.size();
         return *this;
