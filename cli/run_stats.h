@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "gridlp/gridlp.h"
 
 namespace gridlp::cli {

@@ -8,13 +8,13 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "gridlp/gridlp.h"
 #include "model_options.h"
 #include "run_stats.h"
 #include "signals.h"
 #include "solve/model_room.h"
-#include "storage_limit.h"
+#include "input/storage_limit.h"
 
 namespace gridlp::cli {
 

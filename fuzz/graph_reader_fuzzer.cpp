@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "graph_input.h"
-#include "input_readers.h"
-#include "input_text.h"
+#include "input/graph_input.h"
+#include "input/input_readers.h"
+#include "input/input_text.h"
 
 namespace {
 

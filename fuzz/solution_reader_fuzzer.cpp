@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "fuzz_support.h"
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 #include "solve/solution_readers.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 
 namespace gridlp::cli {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/solution.h"
 #include "solve/solution_readers.h"
 

@@ -11,7 +11,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 #include "solve/layout_json.h"
 #include "solve/layout_output.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 #include "solve/solution.h"
 

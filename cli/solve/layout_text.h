@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 
 namespace gridlp::cli {

@@ -5,7 +5,7 @@
 
 #include "gridlp/gridlp.h"
 #include "solve/layout.h"
-#include "storage_limit.h"
+#include "input/storage_limit.h"
 
 namespace gridlp::cli {
 

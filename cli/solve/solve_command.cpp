@@ -13,7 +13,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "gridlp/gridlp.h"
 #include "model_options.h"
 #include "signals.h"
@@ -24,7 +24,7 @@
 #include "solve/output_paths.h"
 #include "solve/scratch_directory.h"
 #include "solve/solver_runner.h"
-#include "storage_limit.h"
+#include "input/storage_limit.h"
 
 namespace gridlp::cli {
 

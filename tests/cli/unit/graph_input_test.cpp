@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 
 namespace gridlp::cli {
 namespace {
