@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 #include "solve/layout.h"
 
 namespace gridlp::cli {
