@@ -10,6 +10,9 @@ import ctypes.util
 import os
 import threading
 
+# The structures below mirror gridlp.h and layout_search.h field for field; the
+# host tests compare their offsets and sizes with the C compiler's.
+
 from .errors import GridlpError
 
 ROW_FAMILIES = ("placement", "distance", "symmetry", "star", "triangle", "clique",
@@ -30,6 +33,7 @@ class Options(ctypes.Structure):
         ("fillGrid", ctypes.c_int),
         ("dialect", ctypes.c_int),
         ("cancel", ctypes.POINTER(ctypes.c_int)),
+        ("flushEachLine", ctypes.c_int),
     ]
 
 
