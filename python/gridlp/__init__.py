@@ -2,6 +2,8 @@
 cell, minimising the sum of edge weight x grid (row plus column) distance.
 
     write_model(graph, path)   the integer program (CPLEX LP) through libgridlp
+    search_layout(graph)       a layout from the library's search, with a lower bound
+    solve(graph)               the layout a MIP solver finds, through the gridlp tool
     Layout.pos()               positions for networkx.draw
 
 graph is a networkx graph, a square numpy array or list of lists, or a scipy
@@ -10,6 +12,8 @@ sparse matrix.
 from .errors import GraphInputError, GridlpError
 from .layout import Layout
 from .model import WriteReport, write_model
+from .search import search_layout
+from .solve import solve
 from . import _library
 
 
@@ -19,4 +23,4 @@ def library_version():
 
 
 __all__ = ["GraphInputError", "GridlpError", "Layout", "WriteReport", "library_version",
-           "write_model"]
+           "search_layout", "solve", "write_model"]
