@@ -14,6 +14,7 @@
 
 #include "bench_graphs.h"
 #include "cuts/cut_steps.h"
+#include "entry/model_buffer.h"
 #include "entry/run_options.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     std::vector<StepTime> times;
     const auto runStart = std::chrono::steady_clock::now();
     {
-        gridlp::LineWriter out(fd);
+        // Written as the project's API writes, through its large buffer.
+        gridlp::LineWriter out(fd, gridlp::modelBufferSize(), gridlp::Handoff::WhenFull);
         const int n = benchCase->nodeCount;
         gridlp::Graph graph;
         timed(out, times, "intake", true,

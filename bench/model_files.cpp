@@ -28,7 +28,9 @@ std::string readWholeFile(const std::string& path, bool* ok) {
     return bytes;
 }
 
-bool writePlain(const std::string& path, const std::string& bytes, std::size_t chunk) {
+namespace {
+
+bool writeChunks(const std::string& path, const std::string& bytes, std::size_t chunk, bool sync) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     std::size_t done = 0;
@@ -42,7 +44,18 @@ bool writePlain(const std::string& path, const std::string& bytes, std::size_t c
         }
         done += static_cast<std::size_t>(written);
     }
+    if (sync && ::fsync(fd) != 0) ok = false;
     return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool writePlain(const std::string& path, const std::string& bytes, std::size_t chunk) {
+    return writeChunks(path, bytes, chunk, false);
+}
+
+bool writePlainSynced(const std::string& path, const std::string& bytes, std::size_t chunk) {
+    return writeChunks(path, bytes, chunk, true);
 }
 
 std::vector<std::size_t> lineEnds(const std::string& bytes) {

@@ -19,6 +19,10 @@ std::string readWholeFile(const std::string& path, bool* ok);
 // Returns false when any step fails.
 bool writePlain(const std::string& path, const std::string& bytes, std::size_t chunk);
 
+// The same, then fsync before the close: what a writer that makes its file
+// durable cannot go below.
+bool writePlainSynced(const std::string& path, const std::string& bytes, std::size_t chunk);
+
 // Offsets one past each '\n' of bytes (and the end, when the last line has none).
 std::vector<std::size_t> lineEnds(const std::string& bytes);
 
