@@ -48,15 +48,6 @@ class WeightedGraph:
             sources[k], targets[k], weights[k] = i, j, weight
         return sources, targets, weights, count
 
-    def cost(self, cells):
-        """Sum of weight x grid distance for cells[i] = (row, column), counting
-        only the pairs the model makes edges (weight 0.5 or more)."""
-        total = 0.0
-        for (i, j), weight in self.pairs.items():
-            if weight >= 0.5:
-                total += weight * (abs(cells[i][0] - cells[j][0]) + abs(cells[i][1] - cells[j][1]))
-        return total
-
 
 def _checked_weight(value, where):
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
@@ -65,8 +56,8 @@ def _checked_weight(value, where):
     if not math.isfinite(weight):
         raise GraphInputError("%s: weight %r is not finite" % (where, value))
     if weight < 0:
-        raise GraphInputError("%s: weight %r is negative; a distance can only be paid for, "
-                              "so weights must be 0 or more" % (where, value))
+        raise GraphInputError("%s: weight %r is negative; weights must be 0 or more "
+                              "(the model sums weight x distance)" % (where, value))
     return weight
 
 
