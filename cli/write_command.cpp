@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "input/graph_input.h"
+#include "input/graph_options.h"
 #include "gridlp/gridlp.h"
 #include "model_options.h"
 #include "run_stats.h"
@@ -23,8 +24,7 @@ namespace {
 struct WriteValues {
     std::string graph;
     std::string output = "-";
-    std::string format = "auto";
-    std::string weightAttr = "weight";
+    GraphReadOptions input;
     bool stats = false;
     bool names = false;
     bool noRoomCheck = false;
@@ -63,7 +63,7 @@ int runWrite(const WriteValues& values) {
     GraphInput input;
     std::vector<double> weights;
     try {
-        input = readGraphInput(values.graph, values.format, values.weightAttr);
+        input = readGraphInput(values.graph, values.input);
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s; nothing was written\n", error.what(), interruptingSignalName());
@@ -123,12 +123,7 @@ void addWriteCommand(CLI::App& app) {
     write->add_option("GRAPH", values->graph, "Graph file (- for standard input)")
         ->required();
     write->add_option("-o,--output", values->output, "Model file (default and -: standard output)");
-    write->add_option("--format", values->format, "Input format (auto: detected from the content)")
-        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
-        ->default_str("auto");
-    write->add_option("--weight-attr", values->weightAttr,
-                      "Edge attribute of DOT and GraphML holding the weight (absent: 1)")
-        ->default_str("weight");
+    addGraphInputOptions(write, values->input);
     addModelOptions(write, values->model);
     CLI::Option* stats = write->add_flag(
         "--stats", values->stats, "Print counts, grid side, rows per family and size to standard error");

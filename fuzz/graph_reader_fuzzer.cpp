@@ -27,8 +27,8 @@ GraphInput readAs(const InputSource& source) {
     const std::string format = kFormat;
     if (format == "matrix") return gridlp::cli::readMatrix(source);
     if (format == "edges") return gridlp::cli::readEdgeList(source);
-    if (format == "dot") return gridlp::cli::readDot(source, "weight");
-    return gridlp::cli::readGraphml(source, "weight");
+    if (format == "dot") return gridlp::cli::readDot(source);
+    return gridlp::cli::readGraphml(source);
 }
 
 void checkGraph(const GraphInput& graph) {

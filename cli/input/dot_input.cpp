@@ -3,6 +3,7 @@
 // attribute (1 when the attribute is not declared or empty).
 #include <graphviz/cgraph.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -73,9 +74,22 @@ std::string parserFailure(const InputSource& source, const std::string& message)
     return positionText(source, lineOfParserMessage(message), 1) + ": " + reason;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// " (found 'color', 'len')", or "" for a graph whose edges have none.
+std::string edgeAttributesText(Agraph_t* root) {
+    std::string names;
+    for (Agsym_t* symbol = agnxtattr(root, AGEDGE, nullptr); symbol; symbol = agnxtattr(root, AGEDGE, symbol))
+        names += (names.empty() ? "'" : ", '") + std::string(symbol->name) + "'";
+    return names.empty() ? std::string() : " (found " + names + ")";
+}
+
 }  // namespace
 
-GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
+GraphInput readDot(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
     const agusererrf previous = agseterrf(keepParserMessage);
     const agerrlevel_t previousLevel = agseterr(AGERR);
     agreadline(1);  // cgraph counts lines on from its previous read
@@ -108,15 +122,38 @@ GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
     if (!trailingMessage.empty()) throw InputError(parserFailure(source, trailingMessage));
     const std::unique_ptr<Agraph_t, GraphCloser>& graph = parsed.graph;
 
-    EdgeCollector collector;
+    EdgeCollector collector(rule);
     Agraph_t* root = graph.get();
-    for (Agnode_t* node = agfstnode(root); node; node = agnxtnode(root, node)) collector.node(agnameof(node));
+    Agsym_t* labelSymbol = nullptr;
+    if (options.nameAttr != "id")
+        labelSymbol = agattr(root, AGNODE, const_cast<char*>(options.nameAttr == "auto" ? "label" : options.nameAttr.c_str()),
+                             nullptr);
+    for (Agnode_t* node = agfstnode(root); node; node = agnxtnode(root, node)) {
+        const int index = collector.node(agnameof(node));
+        if (!labelSymbol) continue;
+        const std::string label = agxget(node, labelSymbol);
+        // "\N" is the node's name, cgraph's default label.
+        if (!label.empty() && label != "\\N") collector.showAs(index, label);
+    }
+    const std::string& weightAttr = options.weightAttr;
     Agsym_t* weightSymbol = agattr(root, AGEDGE, const_cast<char*>(weightAttr.c_str()), nullptr);
+    std::string caseNote;
+    if (!weightSymbol) {
+        for (Agsym_t* symbol = agnxtattr(root, AGEDGE, nullptr); symbol; symbol = agnxtattr(root, AGEDGE, symbol))
+            if (lowered(symbol->name) == lowered(weightAttr)) {
+                weightSymbol = symbol;
+                caseNote = std::string("the weights come from the edge attribute '") + symbol->name +
+                           "', as no edge has '" + weightAttr + "'";
+                break;
+            }
+    }
+    if (!weightSymbol && options.weightAttrGiven && agnedges(root) > 0)
+        throw InputError(source.name + ": no edge has the attribute '" + weightAttr + "'" + edgeAttributesText(root));
     for (Agnode_t* node = agfstnode(root); node; node = agnxtnode(root, node)) {
         for (Agedge_t* edge = agfstout(root, node); edge; edge = agnxtout(root, edge)) {
             const std::string tail = agnameof(agtail(edge));
             const std::string head = agnameof(aghead(edge));
-            const std::string where = source.name + ": edge " + tail + " -- " + head;
+            const std::string where = source.name + ": edge " + tail + (agisdirected(root) ? " -> " : " -- ") + head;
             double weight = 1.0;
             if (weightSymbol) {
                 const std::string text(trimmedWeightText(agxget(edge, weightSymbol)));
@@ -133,7 +170,9 @@ GraphInput readDot(const InputSource& source, const std::string& weightAttr) {
         }
     }
     if (collector.nodeCount() == 0) throw InputError(positionText(source, 1, 1) + ": expected a graph, found no nodes");
-    return collector.take(source.name);
+    GraphInput result = collector.take(source.name);
+    if (!caseNote.empty()) result.notes.insert(result.notes.begin(), caseNote);
+    return result;
 }
 
 }  // namespace gridlp::cli

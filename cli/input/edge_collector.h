@@ -1,30 +1,41 @@
 // Gathers named nodes and undirected weighted edges from the edge-based
-// formats (edge list, DOT, GraphML) into a GraphInput.
+// formats (edge list, DOT, GraphML) into a GraphInput, dropping self-loops
+// and merging the edges of a pair given more than once by the chosen rule,
+// with a note for each.
 #pragma once
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "graph_input.h"
+#include "input/graph_input.h"
 
 namespace gridlp::cli {
 
 class EdgeCollector {
 public:
-    // The index of the node called name, adding it at the end when new:
-    // node order is the order of first appearance.
-    int node(const std::string& name);
+    explicit EdgeCollector(ParallelRule rule = ParallelRule::Same) : rule_(rule) {}
+
+    // The index of the node keyed key (a name, a DOT node name, a GraphML
+    // id), adding it at the end when new: node order is the order of first
+    // appearance. The key is its name unless showAs gives another.
+    int node(const std::string& key);
+
+    // The name to show for node instead of its key; names stay unique (see
+    // take).
+    void showAs(int node, const std::string& name);
 
     // Adds the edge {u, v}. where locates it for messages ("FILE:LINE:COL").
-    // Throws InputError for a self-loop, and for an edge given before with a
-    // different weight (the same weight again is accepted).
+    // A self-loop is dropped (and noted); a pair given before is merged by
+    // the rule, or refused with an InputError.
     void edge(int u, int v, double weight, const std::string& where);
 
-    int nodeCount() const { return static_cast<int>(names_.size()); }
+    int nodeCount() const { return static_cast<int>(keys_.size()); }
 
-    // The graph, its edges sorted; where names the input in a later refusal
-    // of the graph's size. Throws InputError for a graph without nodes.
+    // The graph, its edges sorted, its notes; where names the input in a
+    // later refusal of the graph's size. A name given to two nodes goes to
+    // the first, the others keep their keys (noted). Throws InputError for a
+    // graph without nodes.
     GraphInput take(const std::string& where);
 
 private:
@@ -32,11 +43,21 @@ private:
         int u, v;
         double weight;
         std::string where;
+        bool merged = false;
     };
-    std::vector<std::string> names_;
+    ParallelRule rule_;
+    std::vector<std::string> keys_;
+    std::vector<std::string> shown_;
     std::unordered_map<std::string, int> index_;
     std::vector<Edge> edges_;
     std::unordered_map<unsigned long long, std::size_t> edgeIndex_;
+    std::size_t selfLoops_ = 0;
+    std::string firstSelfLoop_;
+    std::size_t mergedPairs_ = 0;
+    std::string firstMerge_;
 };
+
+// "the first: ..." style counts for notes: "1 self-loop", "2 self-loops".
+std::string countOf(std::size_t count, const char* one, const char* many);
 
 }  // namespace gridlp::cli

@@ -1,30 +1,175 @@
 // Edge lists: "u v [weight]" per line (weight 1 when absent), "u" alone for
-// an isolated node, '#' starts a comment, blank lines are skipped.
+// an isolated node, '#' starts a comment, blank lines are skipped. Names
+// with blanks come in double quotes or between tabs; networkx's
+// write_edgelist puts a dict of attributes in place of the weight. A header
+// line "source,target[,weight...]" (any case; commas, semicolons or tabs)
+// makes a table with named columns, as spreadsheets, pandas and Gephi write.
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <string>
 
-#include "edge_collector.h"
-#include "input_readers.h"
-#include "text_lines.h"
-#include "weight_text.h"
+#include "input/edge_collector.h"
+#include "input/input_readers.h"
+#include "input/text_lines.h"
+#include "input/weight_text.h"
 
 namespace gridlp::cli {
 
 namespace {
 
-std::string_view withoutComment(std::string_view line) {
-    const std::size_t hash = line.find('#');
-    return hash == std::string_view::npos ? line : line.substr(0, hash);
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// The columns of a header line, if it is one.
+struct EdgeTable {
+    char separator = ',';
+    std::size_t source = 0;
+    std::size_t target = 1;
+    std::optional<std::size_t> weight;
+    std::size_t width = 0;
+};
+
+std::optional<EdgeTable> edgeTableHeader(std::string_view line, const GraphReadOptions& options) {
+    for (const char separator : {',', ';', '\t'}) {
+        if (line.find(separator) == std::string_view::npos) continue;
+        const std::vector<Field> fields = splitOn(line, separator);
+        // pandas writes its index as a first column with an empty name.
+        const std::size_t first = !fields.empty() && fields[0].text.empty() ? 1 : 0;
+        if (fields.size() < first + 2 || lowered(fields[first].text) != "source" ||
+            lowered(fields[first + 1].text) != "target")
+            continue;
+        EdgeTable table;
+        table.separator = separator;
+        table.source = first;
+        table.target = first + 1;
+        table.width = fields.size();
+        for (std::size_t i = first + 2; i < fields.size() && !table.weight; ++i)
+            if (fields[i].text == options.weightAttr) table.weight = i;
+        for (std::size_t i = first + 2; i < fields.size() && !table.weight; ++i)
+            if (lowered(fields[i].text) == lowered(options.weightAttr)) table.weight = i;
+        return table;
+    }
+    return std::nullopt;
+}
+
+double checkedWeight(const InputSource& source, int line, const Field& field, const std::string& what) {
+    const std::string where = positionText(source, line, field.column);
+    const std::string_view text = trimmedWeightText(field.text);
+    const auto value = parseNumber(text);
+    if (!value) throw InputError(where + ": expected a number as " + what + ", found '" + std::string(field.text) + "'");
+    if (const std::string problem = weightProblem(*value, text); !problem.empty())
+        throw InputError(where + ": " + problem);
+    return *value;
+}
+
+// networkx's {'weight': 4, 'color': 'red'}: the value of key, if present.
+// Throws for a dict it cannot read.
+std::optional<Field> dictValue(const InputSource& source, int line, const Field& dict, const std::string& key,
+                               std::vector<std::string>& keysSeen) {
+    const std::string_view text = dict.text;
+    const auto fail = [&](std::size_t at, const std::string& what) {
+        return InputError(positionText(source, line, dict.column + static_cast<int>(at)) +
+                          ": expected a dict of edge attributes like {'weight': 2}, " + what);
+    };
+    if (text.back() != '}') throw fail(text.size(), "found no closing '}'");
+    std::size_t at = 1;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    };
+    std::optional<Field> found;
+    for (;;) {
+        skipBlanks();
+        if (text[at] == '}') break;
+        const char quote = text[at];
+        if (quote != '\'' && quote != '"') throw fail(at, "found no quoted key");
+        const std::size_t close = text.find(quote, at + 1);
+        if (close == std::string_view::npos) throw fail(at, "found an unclosed key");
+        const std::string name(text.substr(at + 1, close - at - 1));
+        at = close + 1;
+        skipBlanks();
+        if (text[at] != ':') throw fail(at, "found no ':' after the key");
+        ++at;
+        skipBlanks();
+        std::size_t valueStart = at, valueEnd = at;
+        if (text[at] == '\'' || text[at] == '"') {
+            const std::size_t end = text.find(text[at], at + 1);
+            if (end == std::string_view::npos) throw fail(at, "found an unclosed value");
+            valueStart = at + 1;
+            valueEnd = end;
+            at = end + 1;
+        } else {
+            while (at < text.size() && text[at] != ',' && text[at] != '}') ++at;
+            valueEnd = at;
+            while (valueEnd > valueStart && text[valueEnd - 1] == ' ') --valueEnd;
+        }
+        if (std::find(keysSeen.begin(), keysSeen.end(), name) == keysSeen.end() && keysSeen.size() < 8)
+            keysSeen.push_back(name);
+        if (name == key || (!found && lowered(name) == lowered(key)))
+            found = Field{text.substr(valueStart, valueEnd - valueStart), dict.column + static_cast<int>(valueStart)};
+        skipBlanks();
+        if (text[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (text[at] != '}') throw fail(at, "found '" + std::string(1, text[at]) + "' after a value");
+        break;
+    }
+    if (at + 1 != text.size()) throw fail(at + 1, "found text after the closing '}'");
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "'" : ", '") + name + "'";
+    return text;
 }
 
 }  // namespace
 
-GraphInput readEdgeList(const InputSource& source) {
-    EdgeCollector collector;
+GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
+    EdgeCollector collector(rule);
     int lastLine = 1;
+    std::optional<EdgeTable> table;
+    bool firstLine = true;
+    std::size_t dicts = 0, dictsWithWeight = 0;
+    std::vector<std::string> dictKeys;
     for (const TextLine& line : splitLines(source.text)) {
-        const std::vector<Field> fields = splitOnBlanks(withoutComment(line.text));
+        if (isBlankOrComment(line.text)) continue;
+        if (firstLine) {
+            firstLine = false;
+            table = edgeTableHeader(line.text, options);
+            if (table) {
+                if (!table->weight && options.weightAttrGiven)
+                    throw InputError(positionText(source, line.number, 1) + ": the header names no column '" +
+                                     options.weightAttr + "' for the weight");
+                continue;
+            }
+        }
+        const std::vector<Field> fields =
+            table ? splitOn(line.text, table->separator) : splitEdgeFields(withoutComment(line.text));
         if (fields.empty()) continue;
         lastLine = line.number;
+        if (table) {
+            if (fields.size() != table->width)
+                throw InputError(positionText(source, line.number, 1) + ": row has " +
+                                 std::to_string(fields.size()) + " fields, expected " +
+                                 std::to_string(table->width) + " like the header");
+            const Field& from = fields[table->source];
+            const Field& to = fields[table->target];
+            if (from.text.empty() || to.text.empty())
+                throw InputError(positionText(source, line.number, (from.text.empty() ? from : to).column) +
+                                 ": expected a node name, found an empty field");
+            const int u = collector.node(std::string(from.text));
+            const int v = collector.node(std::string(to.text));
+            const double weight =
+                table->weight ? checkedWeight(source, line.number, fields[*table->weight], "the weight") : 1.0;
+            collector.edge(u, v, weight, positionText(source, line.number, from.column));
+            continue;
+        }
         if (fields.size() > 3)
             throw InputError(positionText(source, line.number, fields[3].column) +
                              ": expected 'u v [weight]', found a fourth field '" + std::string(fields[3].text) +
@@ -33,22 +178,30 @@ GraphInput readEdgeList(const InputSource& source) {
         if (fields.size() == 1) continue;
         const int v = collector.node(std::string(fields[1].text));
         double weight = 1.0;
-        if (fields.size() == 3) {
-            const std::string where = positionText(source, line.number, fields[2].column);
-            const auto value = parseNumber(fields[2].text);
-            if (!value)
-                throw InputError(where + ": expected a number as the weight, found '" +
-                                 std::string(fields[2].text) + "'");
-            if (const std::string problem = weightProblem(*value, fields[2].text); !problem.empty())
-                throw InputError(where + ": " + problem);
-            weight = *value;
+        if (fields.size() == 3 && fields[2].text.starts_with("{")) {
+            ++dicts;
+            if (const auto value = dictValue(source, line.number, fields[2], options.weightAttr, dictKeys)) {
+                ++dictsWithWeight;
+                weight = checkedWeight(source, line.number, *value, options.weightAttr);
+            }
+        } else if (fields.size() == 3) {
+            weight = checkedWeight(source, line.number, fields[2], "the weight");
         }
         collector.edge(u, v, weight, positionText(source, line.number, fields[0].column));
     }
     if (collector.nodeCount() == 0)
         throw InputError(positionText(source, 1, 1) + ": expected an edge 'u v [weight]', found " +
                          (source.text.empty() ? "an empty input" : "only blank lines and comments"));
-    return collector.take(positionText(source, lastLine, 1));
+    if (dicts > 0 && dictsWithWeight == 0 && (options.weightAttrGiven || !dictKeys.empty())) {
+        if (options.weightAttrGiven)
+            throw InputError(source.name + ": no edge has the attribute '" + options.weightAttr + "'" +
+                             (dictKeys.empty() ? std::string() : " (found " + joined(dictKeys) + ")"));
+    }
+    GraphInput graph = collector.take(positionText(source, lastLine, 1));
+    if (dicts > 0 && dictsWithWeight == 0 && !dictKeys.empty())
+        graph.notes.push_back("no edge has the attribute '" + options.weightAttr + "' (found " + joined(dictKeys) +
+                              "), so every edge weighs 1; --weight-attr names another");
+    return graph;
 }
 
 }  // namespace gridlp::cli

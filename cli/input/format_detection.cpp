@@ -3,6 +3,7 @@
 
 #include "input_readers.h"
 #include "text_lines.h"
+#include "weight_text.h"
 
 namespace gridlp::cli {
 
@@ -22,24 +23,70 @@ bool looksLikeDot(const std::string& text, std::size_t start) {
     return (word == "graph" || word == "digraph" || word == "strict") && text.find('{', end) != std::string::npos;
 }
 
-// Up to three fields a line may be an edge list as well as a small matrix;
-// it is a matrix when it reads as one (square, zero diagonal, symmetric or
-// one triangle), and an asymmetric square is one too unless it reads as an
-// edge list, so that its message speaks of the matrix.
+// The facts of a block of numbers that decide whether it is a matrix.
+struct NumberBlock {
+    bool square = false;        // n lines of n numbers each
+    bool zeroDiagonal = true;
+    bool negative = false;      // an entry below 0
+};
+
+NumberBlock numberBlock(const InputSource& source) {
+    NumberBlock block;
+    std::size_t rows = 0, width = 0;
+    for (const TextLine& line : splitLines(source.text)) {
+        if (isBlankOrComment(line.text)) continue;
+        const std::vector<Field> fields = splitFields(line.text);
+        if (rows == 0) width = fields.size();
+        if (fields.size() != width) return block;
+        for (std::size_t j = 0; j < fields.size(); ++j) {
+            const auto value = parseNumber(fields[j].text);
+            if (!value) return block;
+            if (*value < 0) block.negative = true;
+            if (j == rows && *value != 0) block.zeroDiagonal = false;
+        }
+        ++rows;
+    }
+    block.square = rows > 0 && rows == width;
+    return block;
+}
+
+// Up to three fields a line may be an edge list as well as a small matrix.
+// A square block of numbers with a zero diagonal is a matrix, negative
+// entries included (so that they get the matrix's message); otherwise it is
+// a matrix when it reads as one without dropping anything (square, zero
+// diagonal, symmetric or one triangle), and an asymmetric square is one too
+// unless it reads as an edge list as it stands, so that its message speaks
+// of the matrix.
 bool readsAsMatrix(const InputSource& source) {
+    const NumberBlock block = numberBlock(source);
+    if (block.square && block.zeroDiagonal && block.negative) return true;
     try {
-        readMatrix(source);
-        return true;
+        return readMatrix(source).notes.empty();
     } catch (const AsymmetricMatrix&) {
         try {
-            readEdgeList(source);
-            return false;
+            // An edge list reading that drops a self-loop ("0 0 0") or
+            // merges a repeat is no better a guess than the matrix.
+            return !readEdgeList(source).notes.empty();
         } catch (const InputError&) {
             return true;
         }
     } catch (const InputError&) {
         return false;
     }
+}
+
+// A "source,target[,...]" header (any case; commas, semicolons or tabs; a
+// first unnamed index column allowed).
+bool isEdgeTableHeader(std::string_view line) {
+    for (const char separator : {',', ';', '\t'}) {
+        if (line.find(separator) == std::string_view::npos) continue;
+        const std::vector<Field> fields = splitOn(line, separator);
+        const std::size_t first = !fields.empty() && fields[0].text.empty() ? 1 : 0;
+        if (fields.size() >= first + 2 && lowered(fields[first].text) == "source" &&
+            lowered(fields[first + 1].text) == "target")
+            return true;
+    }
+    return false;
 }
 
 std::size_t afterBlanks(const std::string& text, std::size_t start) {
@@ -63,9 +110,16 @@ std::string detectFormat(const InputSource& source) {
     if (looksLikeDot(text, dotStart)) return "dot";
     for (const TextLine& line : splitLines(text)) {
         if (isBlankOrComment(line.text)) continue;
+        if (isEdgeTableHeader(line.text)) return "edges";
         // Edge lists may end a line with a comment; matrices have no '#'.
-        const std::string_view data = line.text.substr(0, line.text.find('#'));
-        if (data.find(',') != std::string_view::npos || splitFields(data).size() > 3) return "matrix";
+        const std::string_view data = withoutComment(line.text);
+        const std::vector<Field> edgeFields = splitEdgeFields(data);
+        // networkx's attribute dicts and, without commas, quoted names belong
+        // to edge lists.
+        if (edgeFields.size() == 3 && edgeFields[2].text.starts_with("{")) return "edges";
+        if (data.find(',') != std::string_view::npos) return "matrix";
+        if (data.find('"') != std::string_view::npos) return "edges";
+        if (edgeFields.size() > 3) return "matrix";
         return readsAsMatrix(source) ? "matrix" : "edges";
     }
     return "edges";

@@ -1,5 +1,7 @@
 #include "graph_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "input_readers.h"
@@ -11,13 +13,32 @@ namespace gridlp::cli {
 
 namespace {
 
-GraphInput readFormat(const InputSource& source, const std::string& format, const std::string& weightAttr) {
-    const std::string chosen = format == "auto" ? detectFormat(source) : format;
-    if (chosen == "matrix") return readMatrix(source);
-    if (chosen == "edges") return readEdgeList(source);
-    if (chosen == "dot") return readDot(source, weightAttr);
-    if (chosen == "graphml") return readGraphml(source, weightAttr);
-    throw InputError(source.name + ": unknown format '" + format + "'");
+GraphInput readFormat(const InputSource& source, const GraphReadOptions& options) {
+    const std::string chosen = options.format == "auto" ? detectFormat(source) : options.format;
+    const ParallelRule rule = parallelRuleFor(options.parallel, chosen);
+    if (chosen == "matrix") return readMatrix(source, rule);
+    if (chosen == "edges") return readEdgeList(source, options, rule);
+    if (chosen == "dot") return readDot(source, options, rule);
+    if (chosen == "graphml") return readGraphml(source, options, rule);
+    throw InputError(source.name + ": unknown format '" + options.format + "'");
+}
+
+void scaleWeights(GraphInput& graph, double scale, const std::string& inputName) {
+    if (scale == 1.0) return;
+    for (GraphEdge& edge : graph.edges) {
+        const double scaled = edge.weight * scale;
+        if (!std::isfinite(scaled))
+            throw InputError(inputName + ": edge " + graph.names[static_cast<std::size_t>(edge.u)] + " - " +
+                             graph.names[static_cast<std::size_t>(edge.v)] + " weighs " + weightText(edge.weight) +
+                             ", which --scale " + weightText(scale) + " makes infinite");
+        edge.weight = scaled;
+    }
+}
+
+double largestLightWeight(const GraphInput& graph) {
+    double largest = 0.0;
+    for (const GraphEdge& edge : graph.edges) largest = std::max(largest, edge.weight);
+    return largest;
 }
 
 // The model makes an edge of a weight of 0.5 or more only; a lighter pair
@@ -33,6 +54,13 @@ void noteLightEdges(const GraphInput& graph) {
     std::fprintf(stderr, "gridlp: note: %zu %s less than 0.5 and %s of the model (the first: %s)\n", count,
                  count == 1 ? "edge weighs" : "edges weigh", count == 1 ? "is no edge" : "are no edges",
                  first.c_str());
+    bool anyEdge = false;
+    for (const GraphEdge& edge : graph.edges) anyEdge = anyEdge || !(edge.weight < 0.5);
+    if (!anyEdge)
+        std::fprintf(stderr,
+                     "gridlp: note: every weight is below 0.5, so the model has no edge and every layout costs 0; "
+                     "--scale FACTOR multiplies the weights (--scale %s brings the largest to 1)\n",
+                     weightText(largestLightWeight(graph) > 0 ? 1.0 / largestLightWeight(graph) : 1.0).c_str());
 }
 
 }  // namespace
@@ -50,11 +78,21 @@ std::vector<double> weightMatrix(const GraphInput& graph, bool fillGrid, const s
     return weights;
 }
 
-GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
-                          const std::string& weightAttr) {
+ParallelRule parallelRuleFor(const std::string& parallel, const std::string& format) {
+    if (parallel == "sum") return ParallelRule::Sum;
+    if (parallel == "max") return ParallelRule::Max;
+    if (parallel == "refuse") return ParallelRule::Refuse;
+    return format == "dot" || format == "graphml" ? ParallelRule::Sum : ParallelRule::Same;
+}
+
+GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options) {
     InputSource source = readInputText(pathOrDash);
     dropByteOrderMark(source);
-    GraphInput graph = readFormat(source, format, weightAttr);
+    GraphInput graph = readFormat(source, options);
+    // The text is no longer needed: give its memory back before the model.
+    std::string().swap(source.text);
+    scaleWeights(graph, options.scale, source.name);
+    for (const std::string& note : graph.notes) std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
     noteLightEdges(graph);
     return graph;
 }

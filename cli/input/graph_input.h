@@ -27,7 +27,34 @@ struct GraphInput {
     std::vector<GraphEdge> edges;
     // Where a refusal of the graph's size points ("FILE:LINE:COLUMN").
     std::string sizeWhere;
+    // What reading dropped, merged or guessed, one line per kind, without
+    // the "gridlp: note: " that readGraphInput prints before each.
+    std::vector<std::string> notes;
 };
+
+// How a pair of nodes given more than one edge (or two different weights in
+// a matrix's two triangles) is read.
+enum class ParallelRule {
+    Sum,      // the weights add up: the cost of a layout is the sum over edges
+    Max,      // the largest weight counts
+    Refuse,   // a pair given twice is refused
+    Same,     // the same weight again counts once, a different one is refused
+};
+
+// What the graph options of a command choose.
+struct GraphReadOptions {
+    std::string format = "auto";       // one of kFormatNames
+    std::string weightAttr = "weight"; // edge attribute of DOT and GraphML
+    bool weightAttrGiven = false;      // --weight-attr was on the command line
+    std::string nameAttr = "auto";     // node attribute giving the names; "id" keeps ids
+    std::string parallel = "auto";     // auto | sum | max | refuse
+    double scale = 1.0;                // every weight is multiplied by it
+};
+
+// The rule --parallel chooses for a format: by default, DOT and GraphML add
+// parallel and two-way edges up (their edges are separate edges), edge lists
+// and matrices take a repeat of the same weight once and refuse another.
+ParallelRule parallelRuleFor(const std::string& parallel, const std::string& format);
 
 // The row-major n x n weight matrix of graph, both triangles filled, as the
 // library reads it. Refuses first, with an InputError, a graph whose matrix
@@ -72,13 +99,11 @@ public:
 // Format names accepted by readGraphInput.
 inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml"};
 
-// pathOrDash "-" reads standard input. format is one of kFormatNames ("auto"
-// detects it from the content). weightAttr names the edge attribute holding
-// the weight in DOT and GraphML (absent: weight 1). Throws InputError, and
+// pathOrDash "-" reads standard input; the format is detected from the
+// content unless options.format names it. Throws InputError, and
 // InputInterrupted when a signal arrives while standard input is awaited.
-// Pairs weighing more than 0 but less than 0.5, which the model takes for
-// no edge, are counted in a note on standard error.
-GraphInput readGraphInput(const std::string& pathOrDash, const std::string& format,
-                          const std::string& weightAttr);
+// The graph's notes go to standard error, and so does a count of the pairs
+// weighing more than 0 but less than 0.5, which the model takes for no edge.
+GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options);
 
 }  // namespace gridlp::cli

@@ -4,7 +4,9 @@
 // <default>, else 1.
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "edge_collector.h"
@@ -21,37 +23,74 @@ std::string elementPosition(const InputSource& source, const pugi::xml_node& ele
     return positionAt(source, nameOffset > 0 ? static_cast<std::size_t>(nameOffset - 1) : 0);
 }
 
-struct WeightKey {
-    std::string id;
-    std::string defaultText;
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool forDomain(const pugi::xml_node& key, const char* domain) {
+    const std::string target = key.attribute("for").as_string("all");
+    return target == domain || target == "all";
+}
+
+// The keys of one attribute: networkx declares one per value type (a
+// "weight" of type long and another of type double), and every one counts.
+struct AttributeKeys {
+    std::vector<std::string> ids;
+    std::string defaultText;  // the first <default> among them
+    std::string name;         // the attr.name matched
+    bool byCase = false;      // matched without regard to case
 };
 
-// The key for edge weights named name, if the document declares one.
-WeightKey findWeightKey(const pugi::xml_node& graphml, const std::string& name) {
-    WeightKey found;
-    for (const pugi::xml_node key : graphml.children("key")) {
-        const std::string domain = key.attribute("for").as_string("all");
-        if (domain != "edge" && domain != "all") continue;
-        const std::string id = key.attribute("id").as_string();
-        if (key.attribute("attr.name").as_string() == name || (found.id.empty() && id == name)) {
-            found.id = id;
-            found.defaultText = key.child("default").text().as_string();
-            if (key.attribute("attr.name").as_string() == name) break;
+AttributeKeys findKeys(const pugi::xml_node& graphml, const char* domain, const std::string& name) {
+    AttributeKeys found;
+    const auto collect = [&](auto matches) {
+        for (const pugi::xml_node key : graphml.children("key")) {
+            if (!forDomain(key, domain) || !matches(key)) continue;
+            found.ids.emplace_back(key.attribute("id").as_string());
+            found.name = key.attribute("attr.name").as_string();
+            if (found.defaultText.empty()) found.defaultText = key.child("default").text().as_string();
         }
+    };
+    collect([&](const pugi::xml_node& key) { return name == key.attribute("attr.name").as_string(); });
+    if (found.ids.empty()) {
+        collect([&](const pugi::xml_node& key) { return lowered(name) == lowered(key.attribute("attr.name").as_string()); });
+        found.byCase = !found.ids.empty();
+    }
+    if (found.ids.empty()) {
+        collect([&](const pugi::xml_node& key) {
+            return !key.attribute("attr.name") && name == key.attribute("id").as_string();
+        });
+        found.name = name;
     }
     return found;
 }
 
-double weightOf(const InputSource& source, const pugi::xml_node& edge, const WeightKey& key,
+bool isOneOf(const std::vector<std::string>& ids, const char* id) {
+    for (const std::string& candidate : ids)
+        if (candidate == id) return true;
+    return false;
+}
+
+// " (found 'a', 'b')" for the edge attributes declared, or "".
+std::string edgeAttributesText(const pugi::xml_node& graphml) {
+    std::string names;
+    for (const pugi::xml_node key : graphml.children("key"))
+        if (forDomain(key, "edge") && !key.attribute("yfiles.type"))
+            names += (names.empty() ? "'" : ", '") +
+                     std::string(key.attribute("attr.name").as_string(key.attribute("id").as_string())) + "'";
+    return names.empty() ? std::string() : " (found " + names + ")";
+}
+
+double weightOf(const InputSource& source, const pugi::xml_node& edge, const AttributeKeys& keys,
                 const std::string& weightAttr) {
-    std::string text = key.defaultText;
+    std::string text = keys.defaultText;
     pugi::xml_node where = edge;
-    if (!key.id.empty())
-        for (const pugi::xml_node data : edge.children("data"))
-            if (key.id == data.attribute("key").as_string()) {
-                text = data.text().as_string();
-                where = data;
-            }
+    for (const pugi::xml_node data : edge.children("data"))
+        if (isOneOf(keys.ids, data.attribute("key").as_string())) {
+            text = data.text().as_string();
+            where = data;
+        }
     text = trimmedWeightText(text);
     if (text.empty()) return 1.0;
     const std::string position = elementPosition(source, where);
@@ -60,6 +99,53 @@ double weightOf(const InputSource& source, const pugi::xml_node& edge, const Wei
     if (const std::string problem = weightProblem(*value, text); !problem.empty())
         throw InputError(position + ": " + problem);
     return *value;
+}
+
+// The first non-empty <y:NodeLabel> (any prefix) inside element.
+std::string nodeLabelText(const pugi::xml_node& element, int depth = 0) {
+    if (depth > 8) return {};  // yEd nests it two or three deep
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string name = child.name();
+        const std::size_t colon = name.find(':');
+        if ((colon == std::string::npos ? name : name.substr(colon + 1)) == "NodeLabel") {
+            const std::string text(trimmedWeightText(child.text().as_string()));
+            if (!text.empty()) return text;
+        }
+        if (std::string text = nodeLabelText(child, depth + 1); !text.empty()) return text;
+    }
+    return {};
+}
+
+// The name a node shows in the tool that wrote the file: the data of the
+// first of keys it carries (their order is the order of preference), or
+// the text of yEd's <y:NodeLabel> inside it.
+std::string shownName(const pugi::xml_node& node, const std::vector<AttributeKeys>& keys) {
+    for (const AttributeKeys& attribute : keys)
+        for (const pugi::xml_node data : node.children("data"))
+            if (isOneOf(attribute.ids, data.attribute("key").as_string())) {
+                std::string text(trimmedWeightText(data.text().as_string()));
+                if (text.empty()) text = nodeLabelText(data);
+                if (!text.empty()) return text;
+            }
+    return {};
+}
+
+std::vector<AttributeKeys> nameKeys(const pugi::xml_node& graphml, const std::string& nameAttr) {
+    std::vector<AttributeKeys> keys;
+    if (nameAttr == "id") return keys;
+    if (nameAttr != "auto") {
+        keys.push_back(findKeys(graphml, "node", nameAttr));
+        return keys;
+    }
+    keys.push_back(findKeys(graphml, "node", "name"));
+    keys.push_back(findKeys(graphml, "node", "label"));
+    AttributeKeys graphics;
+    for (const pugi::xml_node key : graphml.children("key"))
+        if (forDomain(key, "node") && std::string(key.attribute("yfiles.type").as_string()) == "nodegraphics")
+            graphics.ids.emplace_back(key.attribute("id").as_string());
+    keys.push_back(graphics);
+    return keys;
 }
 
 // A second graph, a hyperedge or a graph nested in a node or an edge would
@@ -98,7 +184,8 @@ void refuseUndeclaredData(const InputSource& source, const pugi::xml_node& graph
 
 }  // namespace
 
-GraphInput readGraphml(const InputSource& source, const std::string& weightAttr) {
+GraphInput readGraphml(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
+    const std::string& weightAttr = options.weightAttr;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(source.text.data(), source.text.size());
     if (!parsed)
@@ -116,15 +203,30 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
                          ": expected a <graph> element in <graphml>");
     refuseWhatIsNotOneFlatGraph(source, graph);
     refuseUndeclaredData(source, graphml, graph);
-    const WeightKey key = findWeightKey(graphml, weightAttr);
+    const AttributeKeys key = findKeys(graphml, "edge", weightAttr);
+    std::vector<std::string> notes;
+    if (key.byCase)
+        notes.push_back("the weights come from the edge attribute '" + key.name + "', as no edge has '" +
+                        weightAttr + "'");
+    if (key.ids.empty() && graph.child("edge")) {
+        const std::string found = edgeAttributesText(graphml);
+        if (options.weightAttrGiven)
+            throw InputError(elementPosition(source, graphml) + ": no edge has the attribute '" + weightAttr + "'" +
+                             found);
+        if (!found.empty())
+            notes.push_back("no edge has the attribute '" + weightAttr + "'" + found +
+                            ", so every edge weighs 1; --weight-attr names another");
+    }
+    const std::vector<AttributeKeys> names = nameKeys(graphml, options.nameAttr);
 
-    EdgeCollector collector;
+    EdgeCollector collector(rule);
     for (const pugi::xml_node node : graph.children("node")) {
         const std::string id = node.attribute("id").as_string();
         if (id.empty())
             throw InputError(elementPosition(source, node) +
                              ": expected an id attribute on <node>");
-        collector.node(id);
+        const int index = collector.node(id);
+        if (const std::string name = shownName(node, names); !name.empty()) collector.showAs(index, name);
     }
     const int declared = collector.nodeCount();
     for (const pugi::xml_node edge : graph.children("edge")) {
@@ -142,7 +244,9 @@ GraphInput readGraphml(const InputSource& source, const std::string& weightAttr)
     if (collector.nodeCount() == 0)
         throw InputError(elementPosition(source, graph) +
                          ": expected a graph, found no nodes");
-    return collector.take(source.name);
+    GraphInput result = collector.take(source.name);
+    result.notes.insert(result.notes.begin(), notes.begin(), notes.end());
+    return result;
 }
 
 }  // namespace gridlp::cli

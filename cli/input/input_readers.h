@@ -1,5 +1,6 @@
 // One reader per graph format, and the detection of the format from the
-// content. Each throws InputError with the position of the fault.
+// content. Each throws InputError with the position of the fault, and puts
+// what it dropped or merged in the graph's notes.
 #pragma once
 
 #include <string>
@@ -11,18 +12,26 @@ namespace gridlp::cli {
 
 // Rows of numbers separated by commas, tabs or blanks; optionally a header
 // row of names and a first column of names. The weights are symmetric, or
-// given in one triangle only; the graph has them in both.
-GraphInput readMatrix(const InputSource& source);
+// given in one triangle only; two different weights of a pair are refused,
+// or added up or the larger kept by rule. The diagonal is dropped.
+GraphInput readMatrix(const InputSource& source, ParallelRule rule = ParallelRule::Same);
 
-// "u v [weight]" per line, "u" alone for an isolated node, '#' comments.
-GraphInput readEdgeList(const InputSource& source);
+// "u v [weight]" per line, "u" alone for an isolated node, '#' comments;
+// quoted or tab-separated names, networkx's attribute dicts, or a table with
+// a "source,target[,weight]" header.
+GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& options = {},
+                        ParallelRule rule = ParallelRule::Same);
 
-// Graphviz DOT, parsed by cgraph; the weight is the edge attribute weightAttr.
-GraphInput readDot(const InputSource& source, const std::string& weightAttr);
+// Graphviz DOT, parsed by cgraph; the weight is the edge attribute
+// options.weightAttr, the name the node's label unless options.nameAttr
+// says otherwise.
+GraphInput readDot(const InputSource& source, const GraphReadOptions& options = {},
+                   ParallelRule rule = ParallelRule::Sum);
 
-// GraphML, parsed by pugixml; the weight is the edge data whose key has
-// attr.name (or id) weightAttr.
-GraphInput readGraphml(const InputSource& source, const std::string& weightAttr);
+// GraphML, parsed by pugixml; the weight is the edge data whose keys have
+// attr.name options.weightAttr, the name the node's name or label.
+GraphInput readGraphml(const InputSource& source, const GraphReadOptions& options = {},
+                       ParallelRule rule = ParallelRule::Sum);
 
 // "matrix", "edges", "dot" or "graphml".
 std::string detectFormat(const InputSource& source);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "edge_collector.h"
 #include "input_readers.h"
 #include "storage_limit.h"
 #include "text_lines.h"
@@ -48,7 +49,7 @@ int columnAfter(const DataLine& line) { return static_cast<int>(line.text.size()
 
 }  // namespace
 
-GraphInput readMatrix(const InputSource& source) {
+GraphInput readMatrix(const InputSource& source, ParallelRule rule) {
     std::vector<DataLine> lines;
     for (const TextLine& line : splitLines(source.text))
         if (!isBlankOrComment(line.text))
@@ -107,6 +108,10 @@ GraphInput readMatrix(const InputSource& source) {
     // triangle by column, each in increasing order of the other index.
     std::vector<std::vector<MatrixEntry>> upper(n);
     std::vector<std::vector<MatrixEntry>> lower(n);
+    std::size_t selfLoops = 0;
+    std::string firstSelfLoop;
+    std::size_t merged = 0;
+    std::string firstMerge;
     for (std::size_t i = 0; i < n; ++i) {
         const DataLine& row = lines[firstRow + i];
         const std::vector<Field> fields = splitFields(row.text);
@@ -128,11 +133,10 @@ GraphInput readMatrix(const InputSource& source) {
                                                      : "'" + std::string(field.text) + "'"));
             if (const std::string problem = weightProblem(*value, field.text); !problem.empty())
                 throw InputError(positionText(source, row.number, field.column) + ": " + problem);
-            if (i == j && *value != 0.0)
-                throw InputError(positionText(source, row.number, field.column) + ": self-loop: weight '" +
-                                 std::string(field.text) +
-                                 "' on the diagonal; a node has no distance to itself, so expected 0 there");
             if (*value == 0.0) continue;
+            if (i == j && selfLoops++ == 0)
+                firstSelfLoop = "weight " + std::string(field.text) + " at " +
+                                positionText(source, row.number, field.column);
             if (j > i) upper[i].push_back(MatrixEntry{j, *value});
             else if (j < i) lower[j].push_back(MatrixEntry{i, *value});
         }
@@ -149,7 +153,18 @@ GraphInput readMatrix(const InputSource& source) {
                                       : below[b].column;
             const bool inAbove = a < above.size() && above[a].column == j;
             const bool inBelow = b < below.size() && below[b].column == j;
-            if (inAbove && inBelow && above[a].weight != below[b].weight) {
+            double weight = inAbove ? above[a].weight : below[b].weight;
+            if (inAbove && inBelow && above[a].weight != below[b].weight &&
+                (rule == ParallelRule::Sum || rule == ParallelRule::Max)) {
+                const double both = rule == ParallelRule::Sum ? above[a].weight + below[b].weight
+                                                               : std::max(above[a].weight, below[b].weight);
+                if (merged++ == 0)
+                    firstMerge = "entries (" + std::to_string(i + 1) + ", " + std::to_string(j + 1) + ") and (" +
+                                 std::to_string(j + 1) + ", " + std::to_string(i + 1) + "): " +
+                                 weightText(above[a].weight) + (rule == ParallelRule::Sum ? " + " : " and ") +
+                                 weightText(below[b].weight);
+                weight = both;
+            } else if (inAbove && inBelow && above[a].weight != below[b].weight) {
                 const DataLine& lowerRow = lines[firstRow + j];
                 const Field lowerField = splitFields(lowerRow.text)[offset + i];
                 const Field upperField = splitFields(lines[firstRow + i].text)[offset + j];
@@ -159,14 +174,22 @@ GraphInput readMatrix(const InputSource& source) {
                                        ", " + std::to_string(j + 1) + ") is " + std::string(upperField.text) +
                                        "; expected a symmetric matrix (or one triangle only)");
             }
-            graph.edges.push_back(GraphEdge{static_cast<int>(i), static_cast<int>(j),
-                                            inAbove ? above[a].weight : below[b].weight});
+            graph.edges.push_back(GraphEdge{static_cast<int>(i), static_cast<int>(j), weight});
             a += inAbove ? 1 : 0;
             b += inBelow ? 1 : 0;
         }
         std::vector<MatrixEntry>().swap(upper[i]);
         std::vector<MatrixEntry>().swap(lower[i]);
     }
+    if (selfLoops > 0)
+        graph.notes.push_back("dropped " + countOf(selfLoops, "self-loop", "self-loops") +
+                              " on the diagonal: a node has no distance to itself, so such an edge means nothing "
+                              "on the grid (the first: " + firstSelfLoop + ")");
+    if (merged > 0)
+        graph.notes.push_back(countOf(merged, "pair of nodes has", "pairs of nodes have") +
+                              " different weights in the two triangles; " +
+                              (rule == ParallelRule::Sum ? "they add up" : "the larger counts") +
+                              " (the first: " + firstMerge + ")");
     if (graph.names.empty())
         for (std::size_t i = 0; i < n; ++i) graph.names.push_back(std::to_string(i));
     std::unordered_set<std::string> seen;

@@ -64,6 +64,65 @@ std::vector<Field> splitOnBlanks(std::string_view line) {
     return fields;
 }
 
+std::string_view withoutComment(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '"') quoted = !quoted;
+        else if (line[at] == '#' && !quoted) return line.substr(0, at);
+    }
+    return line;
+}
+
+std::vector<Field> splitOn(std::string_view line, char separator) {
+    std::vector<Field> fields;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+        if (at < line.size() && line[at] == '"') quoted = !quoted;
+        if (at == line.size() || (line[at] == separator && !quoted)) {
+            fields.push_back(trimmed(line, start, at));
+            start = at + 1;
+        }
+    }
+    return fields;
+}
+
+std::vector<Field> splitEdgeFields(std::string_view line) {
+    std::vector<Field> fields;
+    const bool tabs = line.find('\t') != std::string_view::npos;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (tabs ? line[at] == '\t' || line[at] == ' ' : isBlank(line[at]))) ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        if (fields.size() >= 2 && line[at] == '{') {
+            std::size_t end = line.size();
+            while (end > start && isBlank(line[end - 1])) --end;
+            fields.push_back(Field{line.substr(start, end - start), static_cast<int>(start) + 1});
+            break;
+        }
+        if (line[at] == '"') {
+            const std::size_t close = line.find('"', at + 1);
+            if (close != std::string_view::npos) {
+                fields.push_back(Field{line.substr(at + 1, close - at - 1), static_cast<int>(start) + 1});
+                at = close + 1;
+                continue;
+            }
+        }
+        if (tabs) {
+            std::size_t end = line.find('\t', at);
+            if (end == std::string_view::npos) end = line.size();
+            at = end;
+            while (end > start && isBlank(line[end - 1])) --end;
+            fields.push_back(Field{line.substr(start, end - start), static_cast<int>(start) + 1});
+            continue;
+        }
+        while (at < line.size() && !isBlank(line[at])) ++at;
+        fields.push_back(Field{line.substr(start, at - start), static_cast<int>(start) + 1});
+    }
+    return fields;
+}
+
 std::vector<Field> splitFields(std::string_view line) {
     if (!hasUnquotedComma(line)) return splitOnBlanks(line);
     std::vector<Field> fields;

@@ -31,4 +31,18 @@ std::vector<Field> splitFields(std::string_view line);
 // Fields separated by runs of blanks and tabs only.
 std::vector<Field> splitOnBlanks(std::string_view line);
 
+// Fields separated by separator (',', ';' or a tab), blanks around a field
+// dropped; double quotes may enclose a field and the separators in it.
+std::vector<Field> splitOn(std::string_view line, char separator);
+
+// The line up to a '#' that is not inside double quotes.
+std::string_view withoutComment(std::string_view line);
+
+// The fields of an edge list line: on tabs when the line has one (so that
+// names may hold blanks), else on runs of blanks, where double quotes may
+// enclose a name with blanks. After two fields, a '{' starts a Python dict
+// of edge attributes (networkx's write_edgelist), which is one field to the
+// end of the line.
+std::vector<Field> splitEdgeFields(std::string_view line);
+
 }  // namespace gridlp::cli

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "input/graph_input.h"
+#include "input/graph_options.h"
 #include "solve/layout.h"
 #include "solve/layout_json.h"
 #include "solve/layout_output.h"
@@ -27,8 +28,7 @@ struct LayoutValues {
     std::string graph;
     std::string solution;
     std::string solutionFormat = "auto";
-    std::string format = "auto";
-    std::string weightAttr = "weight";
+    GraphReadOptions input;
     PictureFiles pictures;
     std::string json;
 };
@@ -46,7 +46,7 @@ int runLayout(const LayoutValues& values) {
     }
     GraphInput input;
     try {
-        input = readGraphInput(values.graph, values.format, values.weightAttr);
+        input = readGraphInput(values.graph, values.input);
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
@@ -107,12 +107,7 @@ void addLayoutCommand(CLI::App& app) {
     layout->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
     layout->add_option("--json", values->json,
                        "Write the layout as JSON (name, row, column of every node; cost, status) to this file; - for standard output");
-    layout->add_option("--format", values->format, "Input format of GRAPH, detected from the content unless given")
-        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
-        ->default_str("auto");
-    layout->add_option("--weight-attr", values->weightAttr,
-                       "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
-        ->default_str("weight");
+    addGraphInputOptions(layout, values->input);
     layout->callback([values] { setExitStatus(runLayout(*values)); });
 }
 

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "input/graph_input.h"
+#include "input/graph_options.h"
 #include "gridlp/gridlp.h"
 #include "model_options.h"
 #include "signals.h"
@@ -32,8 +33,7 @@ namespace {
 
 struct SolveValues {
     std::string graph;
-    std::string format = "auto";
-    std::string weightAttr = "weight";
+    GraphReadOptions input;
     std::string solver = "highs";
     double timeLimit = 0.0;
     std::string saveSolution;
@@ -100,7 +100,7 @@ int runSolve(const SolveValues& values) {
     GraphInput input;
     std::vector<double> weights;
     try {
-        input = readGraphInput(values.graph, values.format, values.weightAttr);
+        input = readGraphInput(values.graph, values.input);
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
@@ -235,12 +235,7 @@ void addSolveCommand(CLI::App& app) {
     solve->add_option("--json", values->json,
                       "Write the layout as JSON (name, row, column of every node; cost, bound, gap, status) to this file; - for standard output");
     solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");
-    solve->add_option("--format", values->format, "Input format, detected from the content unless given")
-        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
-        ->default_str("auto");
-    solve->add_option("--weight-attr", values->weightAttr,
-                      "Edge attribute holding the weight in DOT and GraphML (absent: weight 1)")
-        ->default_str("weight");
+    addGraphInputOptions(solve, values->input);
     addModelOptions(solve, values->model);
     CLI::Option* dialect = solve->get_option("--dialect");
     dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");

@@ -134,6 +134,75 @@ def light_edge_note(graph):
             (counted, graph.names[i], graph.names[j], number(w))).encode()
 
 
+# Files as common tools write them, by hand and cut to a few nodes.
+GRAPHML_HEAD = ('<?xml version="1.0" encoding="utf-8"?>\n'
+                '<graphml xmlns="http://graphml.graphdrawing.org/xmlns" '
+                'xmlns:y="http://www.yworks.com/xml/graphml">\n')
+
+# networkx write_graphml: one "weight" key per value type.
+NETWORKX_GRAPHML = GRAPHML_HEAD + (
+    '<key id="d1" for="edge" attr.name="weight" attr.type="double" />\n'
+    '<key id="d0" for="edge" attr.name="weight" attr.type="long" />\n'
+    '<graph edgedefault="undirected">\n'
+    '<node id="a" />\n<node id="b" />\n<node id="c" />\n'
+    '<edge source="a" target="b"><data key="d0">3</data></edge>\n'
+    '<edge source="b" target="c"><data key="d1">1.5</data></edge>\n'
+    '<edge source="c" target="a"><data key="d0">2</data></edge>\n'
+    '</graph></graphml>\n')
+
+# yEd: names only in the node graphics' <y:NodeLabel>.
+YED_GRAPHML = GRAPHML_HEAD + (
+    '<key for="node" id="d6" yfiles.type="nodegraphics"/>\n'
+    '<key attr.name="weight" attr.type="double" for="edge" id="d9"/>\n'
+    '<graph edgedefault="directed" id="G">\n'
+    '<node id="n0"><data key="d6"><y:ShapeNode><y:Geometry height="30.0" width="30.0" x="0" y="0"/>\n'
+    '  <y:NodeLabel alignment="center" autoSizePolicy="content">Oslo</y:NodeLabel></y:ShapeNode></data></node>\n'
+    '<node id="n1"><data key="d6"><y:ShapeNode>\n'
+    '  <y:NodeLabel alignment="center">Bergen</y:NodeLabel></y:ShapeNode></data></node>\n'
+    '<node id="n2"><data key="d6"><y:ShapeNode><y:NodeLabel/></y:ShapeNode></data></node>\n'
+    '<edge id="e0" source="n0" target="n1"><data key="d9">2.0</data></edge>\n'
+    '<edge id="e1" source="n1" target="n2"/>\n'
+    '</graph></graphml>\n')
+
+# igraph write_graph(format="graphml"): names in a "name" attribute.
+IGRAPH_GRAPHML = GRAPHML_HEAD + (
+    '<key id="v_name" for="node" attr.name="name" attr.type="string"/>\n'
+    '<key id="e_weight" for="edge" attr.name="weight" attr.type="double"/>\n'
+    '<graph id="G" edgedefault="undirected">\n'
+    '<node id="n0"><data key="v_name">New York</data></node>\n'
+    '<node id="n1"><data key="v_name">Boston</data></node>\n'
+    '<node id="n2"><data key="v_name">Boston</data></node>\n'
+    '<edge source="n0" target="n1"><data key="e_weight">4</data></edge>\n'
+    '<edge source="n1" target="n2"><data key="e_weight">1</data></edge>\n'
+    '</graph></graphml>\n')
+
+# Gephi: labels, a capitalised "Weight" with a default, and a directed
+# graph with an edge both ways.
+GEPHI_GRAPHML = GRAPHML_HEAD + (
+    '<key attr.name="label" attr.type="string" for="node" id="label"/>\n'
+    '<key attr.name="Weight" attr.type="double" for="edge" id="weight"><default>2.5</default></key>\n'
+    '<graph edgedefault="directed">\n'
+    '<node id="0"><data key="label">Lyon</data></node>\n'
+    '<node id="1"><data key="label">Nice</data></node>\n'
+    '<node id="2"><data key="label">Metz</data></node>\n'
+    '<edge source="0" target="1"><data key="weight">1.0</data></edge>\n'
+    '<edge source="1" target="0"><data key="weight">3.0</data></edge>\n'
+    '<edge source="1" target="2"></edge>\n'
+    '</graph></graphml>\n')
+
+GEPHI_EDGE_CSV = ("Source,Target,Type,Id,Label,timeset,Weight\n"
+                  "Lyon,Nice,Undirected,0,,,1.0\n"
+                  "Nice,Metz,Undirected,1,,,2.5\n")
+
+# networkx write_edgelist: with its default data=True, and data=["weight"].
+NETWORKX_EDGELIST = "0 1 {'weight': 4}\n1 2 {'weight': 1.5, 'color': 'red'}\n2 3 {}\n"
+NETWORKX_EDGELIST_WEIGHTS = "0 1 4\n1 2 1.5\n2 3 1\n"
+
+# A state machine: reciprocal edges and a self-loop in a digraph.
+STATE_DOT = ('digraph fsm {\n  idle [label="Idle"];\n  idle -> busy [weight=2];\n  busy -> idle [weight=3];\n'
+             '  busy -> busy [weight=7];\n  busy -> done;\n}\n')
+
+
 class ToolTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.TemporaryDirectory()
@@ -318,6 +387,122 @@ class InputFormats(ToolTest):
             self.assertEqual(len(models), 1, stem)
 
 
+class ReadingRules(ToolTest):
+    """Each input with the graph it must give (checked through the model file
+    and the names), or the error line it must get, and the notes it must
+    print."""
+
+    def test_files_of_common_tools_and_edge_cases_read_as_meant(self):
+        abc = ["a", "b", "c"]
+        cases = [
+            # (label, input, options, expected Graph or error fragment, note fragments)
+            ("networkx GraphML, weights of two types", NETWORKX_GRAPHML, [],
+             Graph(abc, [("a", "b", 3), ("b", "c", 1.5), ("c", "a", 2)]), []),
+            ("networkx GraphML, unknown --weight-attr", NETWORKX_GRAPHML, ["--weight-attr", "wieght"],
+             ":2:1: no edge has the attribute 'wieght' (found 'weight', 'weight')", []),
+            ("yEd GraphML, names from the node labels", YED_GRAPHML, [],
+             Graph(["Oslo", "Bergen", "n2"], [("Oslo", "Bergen", 2), ("Bergen", "n2", 1)]), []),
+            ("yEd GraphML, ids kept", YED_GRAPHML, ["--name-attr", "id"],
+             Graph(["n0", "n1", "n2"], [("n0", "n1", 2), ("n1", "n2", 1)]), []),
+            ("igraph GraphML, a name given twice", IGRAPH_GRAPHML, [],
+             Graph(["New York", "Boston", "n2"], [("New York", "Boston", 4), ("Boston", "n2", 1)]),
+             ["1 node keeps its id as its name, as an earlier node has the same name (the first: 'Boston' of n2)"]),
+            ("Gephi GraphML: labels, Weight, default, both ways", GEPHI_GRAPHML, [],
+             Graph(["Lyon", "Nice", "Metz"], [("Lyon", "Nice", 4), ("Nice", "Metz", 2.5)]),
+             ["the weights come from the edge attribute 'Weight', as no edge has 'weight'",
+              "1 pair of nodes was given more than one edge (parallel or both ways); their weights add up "
+              "(the first: Nice - Lyon at "]),
+            ("Gephi GraphML, --parallel max", GEPHI_GRAPHML, ["--parallel", "max"],
+             Graph(["Lyon", "Nice", "Metz"], [("Lyon", "Nice", 3), ("Nice", "Metz", 2.5)]),
+             ["the weights come from the edge attribute 'Weight'", "the largest weight counts (the first: Nice - Lyon at "]),
+            ("Gephi edge CSV", GEPHI_EDGE_CSV, [],
+             Graph(["Lyon", "Nice", "Metz"], [("Lyon", "Nice", 1), ("Nice", "Metz", 2.5)]), []),
+            ("Gephi edge CSV, forced edge list", GEPHI_EDGE_CSV, ["--format", "edges"],
+             Graph(["Lyon", "Nice", "Metz"], [("Lyon", "Nice", 1), ("Nice", "Metz", 2.5)]), []),
+            ("semicolon CSV", "Source;Target;Weight\na;b;2\nb;c;3\n", [],
+             Graph(abc, [("a", "b", 2), ("b", "c", 3)]), []),
+            ("tab CSV without weights", "source\ttarget\na\tb\nb\tc\n", [],
+             Graph(abc, [("a", "b", 1), ("b", "c", 1)]), []),
+            ("pandas to_csv with its index", ",source,target,weight\n0,New York,Boston,2\n1,Boston,a,1\n", [],
+             Graph(["New York", "Boston", "a"], [("New York", "Boston", 2), ("Boston", "a", 1)]), []),
+            ("CSV header without the weight asked for", "source,target\na,b\n", ["--weight-attr", "cost"],
+             ":1:1: the header names no column 'cost' for the weight", []),
+            ("networkx write_edgelist", NETWORKX_EDGELIST, [],
+             Graph(["0", "1", "2", "3"], [("0", "1", 4), ("1", "2", 1.5), ("2", "3", 1)]), []),
+            ("networkx write_edgelist, weights only", NETWORKX_EDGELIST_WEIGHTS, [],
+             Graph(["0", "1", "2", "3"], [("0", "1", 4), ("1", "2", 1.5), ("2", "3", 1)]), []),
+            ("networkx write_edgelist, no weight key", "0 1 {'cost': 4}\n1 2 {'cost': 2}\n", [],
+             Graph(["0", "1", "2"], [("0", "1", 1), ("1", "2", 1)]),
+             ["no edge has the attribute 'weight' (found 'cost'), so every edge weighs 1"]),
+            ("networkx write_edgelist, --weight-attr", "0 1 {'cost': 4}\n1 2 {'cost': 2}\n", ["--weight-attr", "cost"],
+             Graph(["0", "1", "2"], [("0", "1", 4), ("1", "2", 2)]), []),
+            ("quoted names", '"New York" Boston 2\nBoston "Los Angeles"\n', [],
+             Graph(["New York", "Boston", "Los Angeles"], [("New York", "Boston", 2), ("Boston", "Los Angeles", 1)]), []),
+            ("tab-separated names with blanks", "New York\tBoston\t2\nBoston\tLos Angeles\n", [],
+             Graph(["New York", "Boston", "Los Angeles"], [("New York", "Boston", 2), ("Boston", "Los Angeles", 1)]), []),
+            ("matrix with negative entries", "0 -1\n-1 0\n", [],
+             ":1:3: expected a weight of 0 or more, found '-1'", []),
+            ("edge list self-loop", "a b\nc c 2\nd d\n", [], Graph(["a", "b", "c", "d"], [("a", "b", 1)]),
+             ["dropped 2 self-loops: a node has no distance to itself, so such an edge means nothing on the grid "
+              "(the first: c - c at "]),
+            ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 2 0\n0 0 0 0\n", [],
+             Graph(["0", "1", "2", "3"], [("0", "1", 1)]),
+             ["dropped 2 self-loops on the diagonal", "(the first: weight 1 at "]),
+            ("edge list repeat of the same weight", "a b 2\nb c\nb a 2\n", [],
+             Graph(abc, [("a", "b", 2), ("b", "c", 1)]),
+             ["1 pair of nodes was given the same edge again, counted once (the first: b - a at "]),
+            ("edge list, --parallel sum", "a b 1\nb c\nb a 2\n", ["--parallel", "sum"],
+             Graph(abc, [("a", "b", 3), ("b", "c", 1)]), ["1 + 2 = 3"]),
+            ("DOT digraph: both ways, a self-loop, labels", STATE_DOT, [],
+             Graph(["Idle", "busy", "done"], [("Idle", "busy", 5), ("busy", "done", 1)]),
+             ["dropped 1 self-loop", "(the first: busy - busy at ", "their weights add up"]),
+            ("DOT digraph, --parallel refuse", STATE_DOT, ["--parallel", "refuse"],
+             ": edge busy -> idle: edge busy - Idle given again, but ", []),
+            ("DOT multigraph", "graph { a -- b [weight=2]; a -- b [weight=3]; b -- c }\n", [],
+             Graph(abc, [("a", "b", 5), ("b", "c", 1)]), ["2 + 3 = 5"]),
+            ("strict DOT graph merges as DOT does", "strict graph { a -- b [weight=2]; b -- a [weight=5]; b -- c }\n",
+             [], Graph(abc, [("a", "b", 5), ("b", "c", 1)]), []),
+            ("DOT, unknown --weight-attr", "graph { a -- b [w=2] }\n", ["--weight-attr", "weight"],
+             ": no edge has the attribute 'weight' (found 'w')", []),
+            ("DOT, attribute in another case", "graph { a -- b [Weight=2]; b -- c }\n", [],
+             Graph(abc, [("a", "b", 2), ("b", "c", 1)]), ["the weights come from the edge attribute 'Weight'"]),
+            ("similarities below the threshold", "a b 0.2\nb c 0.4\n", [],
+             Graph(abc, [("a", "b", 0.2), ("b", "c", 0.4)]),
+             ["every weight is below 0.5, so the model has no edge and every layout costs 0; "
+              "--scale FACTOR multiplies the weights (--scale 2.5 brings the largest to 1)"]),
+            ("similarities scaled", "a b 0.2\nb c 0.4\n", ["--scale", "10"],
+             Graph(abc, [("a", "b", 2), ("b", "c", 4)]), []),
+        ]
+        for label, text, options, expected, notes in cases:
+            with self.subTest(label):
+                path = self.write("input", text)
+                done = self.tool("write", path, "-o", self.path("model.lp"), "--stats", "--names", *options)
+                message = done.stderr.decode()
+                if isinstance(expected, str):
+                    self.assertEqual(done.returncode, 2, message)
+                    self.assertIn(path + expected, message)
+                    self.assertTrue(message.startswith("gridlp: ") and message.count("\n") == 1, message)
+                    self.assertNotIn("matrix", message if "matrix" not in label else "")
+                    continue
+                self.assertEqual(done.returncode, 0, message)
+                self.assertEqual(self.read(self.path("model.lp")), self.reference(expected, arguments(0)))
+                fields = self.stats(done.stderr)
+                self.assertEqual([fields.get("node %d" % i) for i in range(len(expected.names))], expected.names)
+                note_lines = [line for line in message.splitlines() if line.startswith("gridlp: note: ")
+                              and "less than 0.5" not in line]
+                for fragment in notes:
+                    self.assertTrue(any(fragment in line for line in note_lines), (fragment, message))
+                # One line per kind, and none where nothing was dropped or merged.
+                self.assertLessEqual(len(note_lines), len(notes), message)
+
+    def test_the_rules_are_stated_in_the_help(self):
+        done = self.tool("write", "--help")
+        self.assertEqual(done.returncode, 0)
+        text = " ".join(done.stdout.decode().split())
+        for fragment in ("--parallel", "sum in DOT and GraphML", "--scale", "--name-attr"):
+            self.assertIn(fragment, text)
+
+
 class StandardStreams(ToolTest):
     def test_dash_reads_standard_input_and_writes_standard_output(self):
         expected = self.reference(SAMPLE, arguments(2))
@@ -369,7 +554,6 @@ class BadInput(ToolTest):
             ("non-square matrix", "0,1,1,1\n1,0,1,1\n", [], ":2:1: the matrix has 4 columns but 2 rows"),
             ("not a number", "0 1 0 1\n1 0 x1 1\n0 1 0 1\n1 1 1 0\n", [], ":2:5: expected a number, found 'x1'"),
             ("empty CSV entry", "0,1,,1\n1,0,1,1\n0,1,0,1\n1,1,1,0\n", [], ":1:5: expected a number, found an empty"),
-            ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 0 0\n0 0 0 0\n", [], ":1:1: self-loop"),
             ("asymmetric matrix", ",a,b,c,d\na,0,1,1,0\nb,1,0,0,0\nc,2,0,0,0\nd,0,0,0,0\n", [],
              ":4:3: entry (3, 1) is 2 but entry (1, 3) is 1; expected a symmetric matrix (or one triangle only)"),
             # Three columns could be an edge list too, but not one that reads.
@@ -383,7 +567,6 @@ class BadInput(ToolTest):
             ("weight word", "a b heavy\n", ["--format", "edges"], ":1:5: expected a number as the weight"),
             ("weight word after a byte order mark", BOM + "a b heavy\n", ["--format", "edges"],
              ":1:5: expected a number as the weight, found 'heavy'"),
-            ("self-loop", "a b\nc c 2\n", [], ":2:1: self-loop on node 'c'"),
             ("edge twice, two weights", "a b 1\nb c 1\nb a 2\n", [],
              ":3:1: edge b - a given again with weight 2, but"),
             ("fourth field", "a b\nc d 1 2\n", [], ":2:7: expected 'u v [weight]', found a fourth field '2'"),
@@ -400,7 +583,6 @@ class BadInput(ToolTest):
              ":2:1: syntax error in line 2 near 'garbage'"),
             ("DOT, brace after the graph", "graph { a -- b } }\n", [], ":1:1: syntax error in line 1 near '}'"),
             ("DOT weight", 'graph { a -- b [weight="heavy"]; }\n', [], ": edge a -- b: expected a number as weight, found 'heavy'"),
-            ("DOT self-loop", "graph { a -- b; b -- b; }\n", [], ": edge b -- b: self-loop on node 'b'"),
             ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
             ("GraphML unknown node", '<graphml><graph><node id="a"/>\n<edge source="a" target="q"/></graph>'
              '</graphml>\n', [], ":2:1: expected an edge between declared nodes, found unknown node 'q'"),
@@ -437,9 +619,9 @@ class BadInput(ToolTest):
         self.assertIn("missing.edges: cannot read: No such file or directory", done.stderr.decode())
 
     def test_standard_input_is_named_in_messages(self):
-        done = self.tool("write", "-", stdin=b"a b\nb b\n")
+        done = self.tool("write", "-", stdin=b"a b 1\nb a 2\n")
         self.assertEqual(done.returncode, 2)
-        self.assertIn("<stdin>:2:1: self-loop", done.stderr.decode())
+        self.assertIn("<stdin>:2:1: edge b - a given again with weight 2", done.stderr.decode())
         self.assertEqual(done.stdout, b"")
 
     def test_a_graph_beyond_an_address_space_limit_is_refused_before_allocating(self):

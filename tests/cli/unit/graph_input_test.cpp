@@ -46,7 +46,7 @@ TEST(GraphInput, EdgesAreSortedOncePerPairAndTheMatrixMirrorsThem) {
     const std::vector<GraphEdge> expected = {{0, 1, 2.0}, {0, 2, 1.0}, {1, 2, 0.3}};
     for (const std::string& path : {edges, matrix}) {
         SCOPED_TRACE(path);
-        const GraphInput graph = readGraphInput(path, "auto", "weight");
+        const GraphInput graph = readGraphInput(path, GraphReadOptions{});
         EXPECT_EQ(graph.names, (std::vector<std::string>{"c", "a", "b", "d"}));
         EXPECT_EQ(graph.edges, expected);
         const std::vector<double> weights = weightMatrix(graph, false, path);
@@ -63,7 +63,7 @@ TEST(GraphInput, ASparseGraphTooLargeForAMatrixIsReadAndRefusedOnlyForTheMatrix)
     std::string text;
     for (int v = 0; v + 1 < 200000; ++v) text += std::to_string(v) + " " + std::to_string(v + 1) + "\n";
     const std::string path = writeFile(dir, "path.edges", text);
-    const GraphInput graph = readGraphInput(path, "auto", "weight");
+    const GraphInput graph = readGraphInput(path, GraphReadOptions{});
     ASSERT_EQ(graph.n, 200000);
     ASSERT_EQ(graph.edges.size(), 199999u);
     EXPECT_EQ(graph.edges.back(), (GraphEdge{199998, 199999, 1.0}));
