@@ -13,6 +13,7 @@
 #include "exit_status.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
+#include "signals.h"
 #include "solve/layout.h"
 #include "solve/layout_json.h"
 #include "solve/layout_output.h"
@@ -57,7 +58,7 @@ int runLayout(const LayoutValues& values) {
                                     portableModelColumns(input));
     } catch (const SolutionError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
-        return kExitBadInput;
+        return cancelRequested() ? interruptedExitStatus() : kExitBadInput;  // a signal stops a long read
     }
     const std::string source = std::string(formatName(solution.format)) + " solution";
     if (!solution.hasLayout()) {

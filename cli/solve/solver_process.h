@@ -23,7 +23,7 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 struct StopSchedule {
     // Stop the solver then, as at a signal (a bound on the whole command).
     std::optional<SteadyTime> deadline;
-    std::chrono::milliseconds askGrace{3000};
+    std::chrono::milliseconds askGrace{5000};
     std::chrono::milliseconds endGrace{2000};
 };
 

@@ -224,14 +224,14 @@ TEST(SolveSignals, EveryMomentEndsTheRunInTimeAndLeavesNothing) {
         {"between the write and the solver's start", "cbc", "touch \"$TMPDIR/started\"; exec sleep 60", "ring", true,
          fsyncReached, {{SIGTERM, 0.1}}, 143, 0, 4.5, "stopped before CBC started"},  // two slow fsyncs: file, directory
         {"while the solver reads its model, deaf to SIGINT", "cbc", "trap '' INT; exec sleep 60", "ring", false,
-         solverRuns, {{SIGINT, 0.2}}, 130, 2.5, 6, "ending it (SIGTERM)"},
+         solverRuns, {{SIGINT, 0.2}}, 130, 4.5, 8, "ending it (SIGTERM)"},
         {"while the solver ignores SIGINT and SIGTERM", "cbc", "trap '' INT TERM; exec sleep 60", "ring", false,
-         solverRuns, {{SIGTERM, 0.2}}, 143, 4.5, 9, "killing it"},
+         solverRuns, {{SIGTERM, 0.2}}, 143, 6.5, 11, "killing it"},
         {"a second signal", "cbc", "trap '' INT TERM; exec sleep 60", "ring", false, solverRuns,
          {{SIGINT, 0.2}, {SIGTERM, 0.5}}, 130, 0.5, 2, "a second signal: ending the solver now"},
-        {"while HiGHS reads a large model", "highs", nullptr, "ring", false, solverRuns, {{SIGINT, 0.3}}, 130, 0, 7,
+        {"while HiGHS reads a large model", "highs", nullptr, "ring", false, solverRuns, {{SIGINT, 0.3}}, 130, 0, 9,
          "stopping"},
-        {"while CBC searches", "cbc", nullptr, "hard", false, solverRuns, {{SIGINT, 3}}, 130, 0, 4,
+        {"while CBC searches", "cbc", nullptr, "hard", false, solverRuns, {{SIGINT, 3}}, 130, 0, 7,
          "interrupted by SIGINT; the solver was stopped"},
     };
     for (const Row& row : rows) {
