@@ -30,6 +30,11 @@ constexpr std::size_t kKeptLog = 1 << 16;
 // Once the child's output is closed, how often to look whether it ended.
 constexpr milliseconds kExitPoll{20};
 
+// A busy solver that was asked to stop is looked at this often, and ended
+// at the latest after this many times its grace on the clock.
+constexpr milliseconds kBusyLook{100};
+constexpr double kBusyCap = 6;
+
 class Descriptor {
 public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
@@ -135,6 +140,37 @@ void drainWakePipe() {
     }
 }
 
+// Fields of /proc/PID/stat after the name in parentheses: the state (3rd
+// field) and the user and system time (14th and 15th) in clock ticks.
+std::string statFields(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0) return "";
+    const std::string text(buffer, static_cast<std::size_t>(got));
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close + 2);
+}
+
+char processState(pid_t pid) {
+    const std::string fields = statFields(pid);
+    return fields.empty() ? '?' : fields[0];
+}
+
+// The processor time of the process so far, or -1 when it is not known.
+double cpuSeconds(pid_t pid) {
+    const std::string fields = statFields(pid);
+    unsigned long long user = 0, system = 0;
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
+    if (std::sscanf(fields.c_str(), "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void note(const char* text) {
     const ssize_t ignored = ::write(2, text, std::strlen(text));
     (void)ignored;
@@ -158,6 +194,8 @@ public:
                 if (askToStop_) askToStop_(child_);
                 else ::kill(child_, SIGINT);
                 stage_ = Stage::Asked;
+                askedAt_ = now;
+                cpuWhenAsked_ = cpuSeconds(child_);
                 due_ = now + schedule_.askGrace;
             }
         }
@@ -166,6 +204,7 @@ public:
             kill(SIGKILL, result);
             stage_ = Stage::Killed;
         }
+        if (stage_ == Stage::Asked && now >= due_ && !hadItsTime(now)) due_ = now + kBusyLook;
         if (stage_ == Stage::Asked && now >= due_) {
             note("gridlp: the solver did not stop when asked; ending it (SIGTERM)\n");
             kill(SIGTERM, result);
@@ -195,11 +234,26 @@ private:
         if (::kill(-child_, number) != 0) ::kill(child_, number);
     }
 
+    // Whether the solver had askGrace to stop: of its own processor time
+    // while it is busy (a loaded machine gives a solver in the middle of a
+    // long step less than the clock shows), of the clock while it sleeps or
+    // waits, and never more than kBusyCap times askGrace on the clock.
+    bool hadItsTime(Clock::time_point now) const {
+        const double grace = std::chrono::duration<double>(schedule_.askGrace).count();
+        const double clock = std::chrono::duration<double>(now - askedAt_).count();
+        if (clock >= kBusyCap * grace) return true;
+        const double cpu = cpuSeconds(child_);
+        const bool busy = processState(child_) == 'R';
+        return clock >= grace && (!busy || cpu < 0 || cpu - cpuWhenAsked_ >= grace);
+    }
+
     pid_t child_;
     const StopSchedule& schedule_;
     const std::function<void(pid_t)>& askToStop_;
     Stage stage_ = Stage::Running;
     Clock::time_point due_{};
+    Clock::time_point askedAt_{};
+    double cpuWhenAsked_ = 0;
 };
 
 int pollTimeout(std::optional<Clock::time_point> next, bool outputOpen) {

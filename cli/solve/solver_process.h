@@ -2,7 +2,10 @@
 // as it comes, and its stop in steps. Asked to stop (at SIGINT or SIGTERM,
 // or at a deadline), the solver gets its own request first (SIGINT, or a
 // stop file for HiGHS); one that has not ended askGrace later gets SIGTERM,
-// and endGrace after that SIGKILL. A second signal kills it at once.
+// and endGrace after that SIGKILL. A second signal kills it at once. While
+// the solver is busy, askGrace counts its own processor time, so that a
+// loaded machine does not cut short a solver that is finishing a long step
+// (at most six times askGrace on the clock).
 //
 // The child dies with the tool (PR_SET_PDEATHSIG), even by SIGKILL, and runs
 // in a process group of its own, so that a Ctrl-C at the terminal reaches

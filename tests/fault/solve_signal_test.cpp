@@ -229,9 +229,10 @@ TEST(SolveSignals, EveryMomentEndsTheRunInTimeAndLeavesNothing) {
          solverRuns, {{SIGTERM, 0.2}}, 143, 6.5, 11, "killing it"},
         {"a second signal", "cbc", "trap '' INT TERM; exec sleep 60", "ring", false, solverRuns,
          {{SIGINT, 0.2}, {SIGTERM, 0.5}}, 130, 0.5, 2, "a second signal: ending the solver now"},
-        {"while HiGHS reads a large model", "highs", nullptr, "ring", false, solverRuns, {{SIGINT, 0.3}}, 130, 0, 9,
+        // A busy solver gets 5 s of its own processor time, 30 s at most on a loaded machine.
+        {"while HiGHS reads a large model", "highs", nullptr, "ring", false, solverRuns, {{SIGINT, 0.3}}, 130, 0, 31,
          "stopping"},
-        {"while CBC searches", "cbc", nullptr, "hard", false, solverRuns, {{SIGINT, 3}}, 130, 0, 7,
+        {"while CBC searches", "cbc", nullptr, "hard", false, solverRuns, {{SIGINT, 3}}, 130, 0, 31,
          "interrupted by SIGINT; the solver was stopped"},
     };
     for (const Row& row : rows) {
