@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edge_collector.h"
 #include "input_readers.h"
@@ -122,7 +123,8 @@ GraphInput readDot(const InputSource& source, const GraphReadOptions& options, P
     if (!trailingMessage.empty()) throw InputError(parserFailure(source, trailingMessage));
     const std::unique_ptr<Agraph_t, GraphCloser>& graph = parsed.graph;
 
-    EdgeCollector collector(rule);
+    std::vector<std::string> wheres;
+    EdgeCollector collector(rule, [&wheres](std::size_t origin) { return wheres[origin]; });
     Agraph_t* root = graph.get();
     Agsym_t* labelSymbol = nullptr;
     if (options.nameAttr != "id")
@@ -166,7 +168,8 @@ GraphInput readDot(const InputSource& source, const GraphReadOptions& options, P
                     weight = *value;
                 }
             }
-            collector.edge(collector.node(tail), collector.node(head), weight, where);
+            wheres.push_back(where);
+            collector.edge(collector.node(tail), collector.node(head), weight, wheres.size() - 1);
         }
     }
     if (collector.nodeCount() == 0) throw InputError(positionText(source, 1, 1) + ": expected a graph, found no nodes");

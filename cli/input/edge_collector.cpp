@@ -11,25 +11,27 @@ std::string countOf(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-int EdgeCollector::node(const std::string& key) {
-    const auto [found, added] = index_.try_emplace(key, static_cast<int>(keys_.size()));
-    if (added) {
-        keys_.push_back(key);
-        shown_.emplace_back();
-    }
-    return found->second;
+int EdgeCollector::node(std::string_view key) {
+    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    const int index = static_cast<int>(keys_.size());
+    keys_.emplace_back(key);
+    index_.emplace(keys_.back(), index);
+    return index;
 }
 
-void EdgeCollector::showAs(int node, const std::string& name) { shown_[static_cast<std::size_t>(node)] = name; }
+void EdgeCollector::showAs(int node, const std::string& name) {
+    if (shown_.size() < keys_.size()) shown_.resize(keys_.size());
+    shown_[static_cast<std::size_t>(node)] = name;
+}
 
-void EdgeCollector::edge(int u, int v, double weight, const std::string& where) {
+void EdgeCollector::edge(int u, int v, double weight, std::size_t origin) {
     const auto shown = [this](int node) -> const std::string& {
         const std::size_t at = static_cast<std::size_t>(node);
-        return shown_[at].empty() ? keys_[at] : shown_[at];
+        return at >= shown_.size() || shown_[at].empty() ? keys_[at] : shown_[at];
     };
     const std::string& name = shown(u);
     if (u == v) {
-        if (selfLoops_++ == 0) firstSelfLoop_ = name + " - " + name + " at " + where;
+        if (selfLoops_++ == 0) firstSelfLoop_ = name + " - " + name + " at " + describe_(origin);
         return;
     }
     const std::string& other = shown(v);
@@ -37,21 +39,22 @@ void EdgeCollector::edge(int u, int v, double weight, const std::string& where) 
     const unsigned long long high = static_cast<unsigned>(u < v ? v : u);
     const auto [found, added] = edgeIndex_.try_emplace(low << 32 | high, edges_.size());
     if (added) {
-        edges_.push_back(Edge{u, v, weight, where});
+        edges_.push_back(Edge{u, v, weight, origin});
         return;
     }
     Edge& earlier = edges_[found->second];
+    const std::string where = describe_(origin);
     const std::string pair = name + " - " + other;
     switch (rule_) {
     case ParallelRule::Same:
         if (earlier.weight != weight)
             throw InputError(where + ": edge " + pair + " given again with weight " + weightText(weight) + ", but " +
-                             earlier.where + " gave it weight " + weightText(earlier.weight) +
+                             describe_(earlier.origin) + " gave it weight " + weightText(earlier.weight) +
                              "; expected each edge once (or again with the same weight)");
         if (!earlier.merged && mergedPairs_++ == 0) firstMerge_ = pair + " at " + where;
         break;
     case ParallelRule::Refuse:
-        throw InputError(where + ": edge " + pair + " given again, but " + earlier.where +
+        throw InputError(where + ": edge " + pair + " given again, but " + describe_(earlier.origin) +
                          " gave it already; expected each pair of nodes once (--parallel refuse)");
     case ParallelRule::Sum: {
         const double sum = earlier.weight + weight;
@@ -98,25 +101,37 @@ GraphInput EdgeCollector::take(const std::string& where) {
         }
     }
     // Names: the shown name where one is given and still free, else the key.
-    std::unordered_set<std::string> taken;
+    // Keys are unique: without shown names they are the names.
+    index_.clear();
+    if (shown_.empty()) {
+        graph.names.assign(std::make_move_iterator(keys_.begin()), std::make_move_iterator(keys_.end()));
+        keys_.clear();
+    }
+    shown_.resize(keys_.size());
+    // The set views the names in place: reserved, graph.names never moves.
+    std::unordered_set<std::string_view> taken;
     std::size_t clashes = 0;
     std::string firstClash;
     graph.names.reserve(keys_.size());
     for (std::size_t v = 0; v < keys_.size(); ++v) {
-        std::string name = shown_[v].empty() ? keys_[v] : shown_[v];
-        if (taken.contains(name)) {
-            if (clashes++ == 0) firstClash = "'" + name + "' of " + keys_[v];
+        std::string& wanted = shown_[v].empty() ? keys_[v] : shown_[v];
+        std::string name;
+        if (!taken.contains(wanted)) {
+            name = std::move(wanted);
+        } else {
+            if (clashes++ == 0) firstClash = "'" + wanted + "' of " + keys_[v];
             name = keys_[v];
             for (int suffix = 2; taken.contains(name); ++suffix) name = keys_[v] + "#" + std::to_string(suffix);
         }
-        taken.insert(name);
         graph.names.push_back(std::move(name));
+        taken.insert(graph.names.back());
     }
     if (clashes > 0)
         graph.notes.push_back(countOf(clashes, "node keeps its id as its name", "nodes keep their ids as names") +
                               ", as an earlier node has the same name (the first: " + firstClash +
                               "); --name-attr id shows every id");
-    std::vector<std::string>().swap(keys_);
+    index_.clear();
+    keys_.clear();
     for (const Edge& e : edges_)
         if (e.weight != 0.0) graph.edges.push_back(GraphEdge{std::min(e.u, e.v), std::max(e.u, e.v), e.weight});
     std::sort(graph.edges.begin(), graph.edges.end(),

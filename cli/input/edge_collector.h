@@ -4,7 +4,11 @@
 // with a note for each.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,21 +18,26 @@ namespace gridlp::cli {
 
 class EdgeCollector {
 public:
-    explicit EdgeCollector(ParallelRule rule = ParallelRule::Same) : rule_(rule) {}
+    // describe turns the origin of an edge (what the reader passed to edge:
+    // an offset into the text, say) into its place for messages,
+    // "FILE:LINE:COL"; it is called only for a message or a note, so that
+    // no edge keeps a text of its own.
+    EdgeCollector(ParallelRule rule, std::function<std::string(std::size_t)> describe)
+        : rule_(rule), describe_(std::move(describe)) {}
 
     // The index of the node keyed key (a name, a DOT node name, a GraphML
     // id), adding it at the end when new: node order is the order of first
     // appearance. The key is its name unless showAs gives another.
-    int node(const std::string& key);
+    int node(std::string_view key);
 
     // The name to show for node instead of its key; names stay unique (see
     // take).
     void showAs(int node, const std::string& name);
 
-    // Adds the edge {u, v}. where locates it for messages ("FILE:LINE:COL").
-    // A self-loop is dropped (and noted); a pair given before is merged by
-    // the rule, or refused with an InputError.
-    void edge(int u, int v, double weight, const std::string& where);
+    // Adds the edge {u, v} from origin. A self-loop is dropped (and noted);
+    // a pair given before is merged by the rule, or refused with an
+    // InputError.
+    void edge(int u, int v, double weight, std::size_t origin);
 
     int nodeCount() const { return static_cast<int>(keys_.size()); }
 
@@ -42,13 +51,15 @@ private:
     struct Edge {
         int u, v;
         double weight;
-        std::string where;
+        std::size_t origin;
         bool merged = false;
     };
     ParallelRule rule_;
-    std::vector<std::string> keys_;
-    std::vector<std::string> shown_;
-    std::unordered_map<std::string, int> index_;
+    std::function<std::string(std::size_t)> describe_;
+    // A deque keeps every key where it is, so that the index can view them.
+    std::deque<std::string> keys_;
+    std::vector<std::string> shown_;  // empty until a name is shown
+    std::unordered_map<std::string_view, int> index_;
     std::vector<Edge> edges_;
     std::unordered_map<unsigned long long, std::size_t> edgeIndex_;
     std::size_t selfLoops_ = 0;

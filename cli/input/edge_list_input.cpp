@@ -131,13 +131,17 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
-    EdgeCollector collector(rule);
+    EdgeCollector collector(rule, [&source](std::size_t offset) { return positionAt(source, offset); });
+    const auto offsetOf = [&source](const TextLine& line, const Field& field) {
+        return static_cast<std::size_t>(line.text.data() - source.text.data()) + static_cast<std::size_t>(field.column) - 1;
+    };
     int lastLine = 1;
     std::optional<EdgeTable> table;
     bool firstLine = true;
     std::size_t dicts = 0, dictsWithWeight = 0;
     std::vector<std::string> dictKeys;
-    for (const TextLine& line : splitLines(source.text)) {
+    LineCursor cursor(source.text);
+    for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
         if (firstLine) {
             firstLine = false;
@@ -163,20 +167,20 @@ GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& optio
             if (from.text.empty() || to.text.empty())
                 throw InputError(positionText(source, line.number, (from.text.empty() ? from : to).column) +
                                  ": expected a node name, found an empty field");
-            const int u = collector.node(std::string(from.text));
-            const int v = collector.node(std::string(to.text));
+            const int u = collector.node(from.text);
+            const int v = collector.node(to.text);
             const double weight =
                 table->weight ? checkedWeight(source, line.number, fields[*table->weight], "the weight") : 1.0;
-            collector.edge(u, v, weight, positionText(source, line.number, from.column));
+            collector.edge(u, v, weight, offsetOf(line, from));
             continue;
         }
         if (fields.size() > 3)
             throw InputError(positionText(source, line.number, fields[3].column) +
                              ": expected 'u v [weight]', found a fourth field '" + std::string(fields[3].text) +
                              "'");
-        const int u = collector.node(std::string(fields[0].text));
+        const int u = collector.node(fields[0].text);
         if (fields.size() == 1) continue;
-        const int v = collector.node(std::string(fields[1].text));
+        const int v = collector.node(fields[1].text);
         double weight = 1.0;
         if (fields.size() == 3 && fields[2].text.starts_with("{")) {
             ++dicts;
@@ -187,7 +191,7 @@ GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& optio
         } else if (fields.size() == 3) {
             weight = checkedWeight(source, line.number, fields[2], "the weight");
         }
-        collector.edge(u, v, weight, positionText(source, line.number, fields[0].column));
+        collector.edge(u, v, weight, offsetOf(line, fields[0]));
     }
     if (collector.nodeCount() == 0)
         throw InputError(positionText(source, 1, 1) + ": expected an edge 'u v [weight]', found " +

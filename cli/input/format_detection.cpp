@@ -33,8 +33,11 @@ struct NumberBlock {
 NumberBlock numberBlock(const InputSource& source) {
     NumberBlock block;
     std::size_t rows = 0, width = 0;
-    for (const TextLine& line : splitLines(source.text)) {
+    LineCursor cursor(source.text);
+    for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
+        // Only up to three columns are in doubt; more rows make no square.
+        if (countFields(line.text) > 3 || rows > 3) return block;
         const std::vector<Field> fields = splitFields(line.text);
         if (rows == 0) width = fields.size();
         if (fields.size() != width) return block;
@@ -80,7 +83,7 @@ bool readsAsMatrix(const InputSource& source) {
 bool isEdgeTableHeader(std::string_view line) {
     for (const char separator : {',', ';', '\t'}) {
         if (line.find(separator) == std::string_view::npos) continue;
-        const std::vector<Field> fields = splitOn(line, separator);
+        const std::vector<Field> fields = splitOn(line, separator, 3);
         const std::size_t first = !fields.empty() && fields[0].text.empty() ? 1 : 0;
         if (fields.size() >= first + 2 && lowered(fields[first].text) == "source" &&
             lowered(fields[first + 1].text) == "target")
@@ -108,12 +111,13 @@ std::string detectFormat(const InputSource& source) {
         dotStart = lineEnd == std::string::npos ? text.size() : afterBlanks(text, lineEnd);
     }
     if (looksLikeDot(text, dotStart)) return "dot";
-    for (const TextLine& line : splitLines(text)) {
+    LineCursor cursor(text);
+    for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
         if (isEdgeTableHeader(line.text)) return "edges";
         // Edge lists may end a line with a comment; matrices have no '#'.
         const std::string_view data = withoutComment(line.text);
-        const std::vector<Field> edgeFields = splitEdgeFields(data);
+        const std::vector<Field> edgeFields = splitEdgeFields(data, 4);
         // networkx's attribute dicts and, without commas, quoted names belong
         // to edge lists.
         if (edgeFields.size() == 3 && edgeFields[2].text.starts_with("{")) return "edges";

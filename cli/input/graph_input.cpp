@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "input_readers.h"
 #include "storage_limit.h"
@@ -88,7 +89,16 @@ ParallelRule parallelRuleFor(const std::string& parallel, const std::string& for
 GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options) {
     InputSource source = readInputText(pathOrDash);
     dropByteOrderMark(source);
-    GraphInput graph = readFormat(source, options);
+    GraphInput graph;
+    try {
+        graph = readFormat(source, options);
+    } catch (const std::bad_alloc&) {
+        const std::size_t size = source.text.size();
+        std::string().swap(source.text);
+        throw InputError(source.name + ": not enough memory to read a graph file of " +
+                         byteSizeText(static_cast<long long>(size)) + " (" + byteSizeText(availableMemoryBytes()) +
+                         " of memory available)");
+    }
     // The text is no longer needed: give its memory back before the model.
     std::string().swap(source.text);
     scaleWeights(graph, options.scale, source.name);

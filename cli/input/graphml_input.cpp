@@ -219,7 +219,7 @@ GraphInput readGraphml(const InputSource& source, const GraphReadOptions& option
     }
     const std::vector<AttributeKeys> names = nameKeys(graphml, options.nameAttr);
 
-    EdgeCollector collector(rule);
+    EdgeCollector collector(rule, [&source](std::size_t offset) { return positionAt(source, offset); });
     for (const pugi::xml_node node : graph.children("node")) {
         const std::string id = node.attribute("id").as_string();
         if (id.empty())
@@ -239,7 +239,9 @@ GraphInput readGraphml(const InputSource& source, const GraphReadOptions& option
                 throw InputError(where + ": expected an edge between declared nodes, found " +
                                  (end.empty() ? std::string("a missing source or target") : "unknown node '" + end + "'"));
         }
-        collector.edge(collector.node(sourceId), collector.node(targetId), weightOf(source, edge, key, weightAttr), where);
+        const std::ptrdiff_t nameOffset = edge.offset_debug();
+        collector.edge(collector.node(sourceId), collector.node(targetId), weightOf(source, edge, key, weightAttr),
+                       nameOffset > 0 ? static_cast<std::size_t>(nameOffset - 1) : 0);
     }
     if (collector.nodeCount() == 0)
         throw InputError(elementPosition(source, graph) +

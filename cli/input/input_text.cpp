@@ -3,12 +3,23 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "graph_input.h"
 #include "signals.h"
+#include "storage_limit.h"
 
 namespace gridlp::cli {
+
+namespace {
+
+std::string tooLargeMessage(const std::string& name, long long budget) {
+    return name + ": the input is larger than " + byteSizeText(budget) + ", half of the " +
+           byteSizeText(availableMemoryBytes()) + " of memory available; a graph file that large cannot be read";
+}
+
+}  // namespace
 
 InputSource readInputText(const std::string& pathOrDash) {
     InputSource source;
@@ -16,6 +27,19 @@ InputSource readInputText(const std::string& pathOrDash) {
     source.name = standardInput ? "<stdin>" : pathOrDash;
     const int fd = standardInput ? 0 : ::open(pathOrDash.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw InputError(source.name + ": cannot read: " + std::strerror(errno));
+    // The readers need the text and about as much again for what they make
+    // of it: refuse, rather than run out of memory, an input above half of
+    // what the process may use. A regular file is read into a buffer of its
+    // size, so that its text takes no more than that.
+    const long long budget = availableMemoryBytes() / 2;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        if (status.st_size > budget) {
+            if (!standardInput) ::close(fd);
+            throw InputError(tooLargeMessage(source.name, budget));
+        }
+        source.text.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
         // A signal between two reads, or together with the end of the
@@ -31,6 +55,10 @@ InputSource readInputText(const std::string& pathOrDash) {
             const int error = errno;
             if (!standardInput) ::close(fd);
             throw InputError(source.name + ": cannot read: " + std::strerror(error));
+        }
+        if (static_cast<long long>(source.text.size()) + got > budget) {
+            if (!standardInput) ::close(fd);
+            throw InputError(tooLargeMessage(source.name, budget));
         }
         source.text.append(buffer, static_cast<std::size_t>(got));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -35,11 +36,17 @@ bool isNumber(const Field& field) { return parseNumber(field.text).has_value(); 
 
 // A header row starts with an empty corner cell, or names a node in every
 // field after its first (the first may be a corner label); a row with a
-// stray word among numbers is a data row with a bad entry.
-bool isHeader(const std::vector<Field>& fields) {
-    if (fields.empty()) return false;
-    if (fields[0].text.empty()) return true;
-    if (fields.size() == 1) return !isNumber(fields[0]);
+// stray word among numbers is a data row with a bad entry. Looks at the
+// fields a few at a time, as a first line may hold millions.
+bool isHeaderLine(std::string_view line) {
+    const std::vector<Field> head = splitFields(line, 2);
+    if (head.empty()) return false;
+    if (head[0].text.empty()) return true;
+    if (head.size() == 1) return !isNumber(head[0]);
+    if (isNumber(head[1])) return false;
+    // A row of so many names is refused for its size whatever it is.
+    if (countFields(line) > 100000) return true;
+    const std::vector<Field> fields = splitFields(line);
     for (std::size_t i = 1; i < fields.size(); ++i)
         if (isNumber(fields[i])) return false;
     return true;
@@ -50,24 +57,41 @@ int columnAfter(const DataLine& line) { return static_cast<int>(line.text.size()
 }  // namespace
 
 GraphInput readMatrix(const InputSource& source, ParallelRule rule) {
+    // The rows are kept (as views of the text) only as far as a square
+    // matrix can reach; past that they are counted, so that a long input
+    // of short lines costs nothing per line.
     std::vector<DataLine> lines;
-    for (const TextLine& line : splitLines(source.text))
-        if (!isBlankOrComment(line.text))
-            lines.push_back(DataLine{line.number, line.text, splitFields(line.text).size()});
+    std::size_t keep = SIZE_MAX;
+    std::size_t lineCount = 0;
+    std::optional<DataLine> firstRagged;
+    DataLine last{};
+    LineCursor cursor(source.text);
+    for (TextLine line{}; cursor.next(line);) {
+        if (isBlankOrComment(line.text)) continue;
+        const DataLine data{line.number, line.text, countFields(line.text)};
+        ++lineCount;
+        last = data;
+        if (lines.size() < keep) {
+            lines.push_back(data);
+            // A header and n rows of at most n + 1 fields each.
+            if (lines.size() == 2) keep = std::max(lines[0].fieldCount, lines[1].fieldCount) + 2;
+        } else if (!firstRagged && data.fieldCount != lines.back().fieldCount) {
+            firstRagged = data;
+        }
+    }
     if (lines.empty())
         throw InputError(positionText(source, 1, 1) + ": expected a weight matrix, found " +
                          (source.text.empty() ? "an empty input" : "no rows"));
 
-    const std::vector<Field> topFields = splitFields(lines[0].text);
-    const bool header = isHeader(topFields);
+    const bool header = isHeaderLine(lines[0].text);
     const std::size_t firstRow = header ? 1 : 0;
     if (firstRow == lines.size())
         throw InputError(positionText(source, lines[0].number, columnAfter(lines[0])) +
                          ": expected rows of weights after the header row, found none");
     const DataLine& first = lines[firstRow];
-    const std::vector<Field> firstFields = splitFields(first.text);
-    const std::size_t headerSize = header ? topFields.size() : 0;
-    const bool nameColumn = !isNumber(firstFields[0]) || (header && topFields[0].text.empty()) ||
+    const std::vector<Field> firstFields = splitFields(first.text, 1);
+    const std::size_t headerSize = header ? lines[0].fieldCount : 0;
+    const bool nameColumn = !isNumber(firstFields[0]) || (header && splitFields(lines[0].text, 1)[0].text.empty()) ||
                             (header && first.fieldCount == headerSize + 1);
     const std::size_t width = first.fieldCount;
     const std::size_t n = width - (nameColumn ? 1 : 0);
@@ -78,22 +102,22 @@ GraphInput readMatrix(const InputSource& source, ParallelRule rule) {
         throw InputError(positionText(source, first.number, 1) + ": expected at most " +
                          std::to_string(std::numeric_limits<int>::max()) + " columns");
     refuseIfTooLarge(static_cast<int>(n), false, positionText(source, first.number, 1));
+    const std::vector<Field> topFields = splitFields(lines[0].text);
     if (header && headerSize != n && !(headerSize == n + 1 && nameColumn))
         throw InputError(positionText(source, lines[0].number, 1) + ": the header names " +
                          std::to_string(headerSize) + " nodes but the first row holds " + std::to_string(n) +
                          " weights; expected one name per column");
-    for (std::size_t i = firstRow; i < lines.size(); ++i) {
-        const DataLine& row = lines[i];
-        if (row.fieldCount != width) {
-            const int column = row.fieldCount > width ? splitFields(row.text)[width].column : columnAfter(row);
-            throw InputError(positionText(source, row.number, column) + ": row has " +
-                             std::to_string(row.fieldCount) + " entries, expected " + std::to_string(width) +
-                             " like the first row (a ragged matrix)");
-        }
-    }
-    const std::size_t rowCount = lines.size() - firstRow;
+    const auto refuseRagged = [&](const DataLine& row) {
+        const int column = row.fieldCount > width ? splitFields(row.text)[width].column : columnAfter(row);
+        throw InputError(positionText(source, row.number, column) + ": row has " + std::to_string(row.fieldCount) +
+                         " entries, expected " + std::to_string(width) + " like the first row (a ragged matrix)");
+    };
+    for (std::size_t i = firstRow; i < lines.size(); ++i)
+        if (lines[i].fieldCount != width) refuseRagged(lines[i]);
+    if (firstRagged) refuseRagged(*firstRagged);
+    const std::size_t rowCount = lineCount - firstRow;
     if (rowCount != n) {
-        const DataLine& at = rowCount > n ? lines[firstRow + n] : lines.back();
+        const DataLine& at = rowCount > n ? lines[firstRow + n] : last;
         throw InputError(positionText(source, at.number, 1) + ": the matrix has " + std::to_string(n) +
                          " columns but " + std::to_string(rowCount) + " rows; expected a square matrix");
     }

@@ -27,20 +27,45 @@ Field trimmed(std::string_view line, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
+bool LineCursor::next(TextLine& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', start_);
+    const std::size_t after = end == std::string_view::npos ? text_.size() : end + 1;
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view text = text_.substr(start_, end - start_);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    line = TextLine{number_++, text};
+    start_ = after;
+    return true;
+}
+
 std::vector<TextLine> splitLines(std::string_view text) {
     std::vector<TextLine> lines;
-    int number = 1;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(TextLine{number++, line});
-        start = next;
-    }
+    LineCursor cursor(text);
+    for (TextLine line{}; cursor.next(line);) lines.push_back(line);
     return lines;
+}
+
+std::size_t countFields(std::string_view line) {
+    if (hasUnquotedComma(line)) {
+        std::size_t count = 1;
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') quoted = !quoted;
+            else if (c == ',' && !quoted) ++count;
+        }
+        return count;
+    }
+    std::size_t count = 0;
+    bool inField = false;
+    for (const char c : line) {
+        if (isBlank(c)) inField = false;
+        else if (!inField) {
+            inField = true;
+            ++count;
+        }
+    }
+    return count;
 }
 
 bool isBlankOrComment(std::string_view line) {
@@ -51,10 +76,10 @@ bool isBlankOrComment(std::string_view line) {
     return true;
 }
 
-std::vector<Field> splitOnBlanks(std::string_view line) {
+std::vector<Field> splitOnBlanks(std::string_view line, std::size_t limit) {
     std::vector<Field> fields;
     std::size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && fields.size() < limit) {
         while (at < line.size() && isBlank(line[at])) ++at;
         if (at == line.size()) break;
         const std::size_t start = at;
@@ -73,11 +98,11 @@ std::string_view withoutComment(std::string_view line) {
     return line;
 }
 
-std::vector<Field> splitOn(std::string_view line, char separator) {
+std::vector<Field> splitOn(std::string_view line, char separator, std::size_t limit) {
     std::vector<Field> fields;
     bool quoted = false;
     std::size_t start = 0;
-    for (std::size_t at = 0; at <= line.size(); ++at) {
+    for (std::size_t at = 0; at <= line.size() && fields.size() < limit; ++at) {
         if (at < line.size() && line[at] == '"') quoted = !quoted;
         if (at == line.size() || (line[at] == separator && !quoted)) {
             fields.push_back(trimmed(line, start, at));
@@ -87,11 +112,11 @@ std::vector<Field> splitOn(std::string_view line, char separator) {
     return fields;
 }
 
-std::vector<Field> splitEdgeFields(std::string_view line) {
+std::vector<Field> splitEdgeFields(std::string_view line, std::size_t limit) {
     std::vector<Field> fields;
     const bool tabs = line.find('\t') != std::string_view::npos;
     std::size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && fields.size() < limit) {
         while (at < line.size() && (tabs ? line[at] == '\t' || line[at] == ' ' : isBlank(line[at]))) ++at;
         if (at == line.size()) break;
         const std::size_t start = at;
@@ -123,12 +148,12 @@ std::vector<Field> splitEdgeFields(std::string_view line) {
     return fields;
 }
 
-std::vector<Field> splitFields(std::string_view line) {
-    if (!hasUnquotedComma(line)) return splitOnBlanks(line);
+std::vector<Field> splitFields(std::string_view line, std::size_t limit) {
+    if (!hasUnquotedComma(line)) return splitOnBlanks(line, limit);
     std::vector<Field> fields;
     bool quoted = false;
     std::size_t start = 0;
-    for (std::size_t at = 0; at <= line.size(); ++at) {
+    for (std::size_t at = 0; at <= line.size() && fields.size() < limit; ++at) {
         if (at < line.size() && line[at] == '"') quoted = !quoted;
         if (at == line.size() || (line[at] == ',' && !quoted)) {
             fields.push_back(trimmed(line, start, at));

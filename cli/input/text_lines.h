@@ -2,6 +2,8 @@
 // position of every field for messages.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,20 +22,39 @@ struct TextLine {
 // The lines of text; a final line without a break counts.
 std::vector<TextLine> splitLines(std::string_view text);
 
+// The same lines one at a time, holding nothing: for inputs of millions of
+// lines.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    // The next line into line; false at the end of the text.
+    bool next(TextLine& line);
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    int number_ = 1;
+};
+
+// splitFields(line).size(), without making the fields.
+std::size_t countFields(std::string_view line);
+
 // True for a line holding only blanks, or a comment starting with '#'.
 bool isBlankOrComment(std::string_view line);
 
 // Fields separated by commas when the line has one (CSV: an empty field
 // between two commas counts, double quotes may enclose a field), else by
 // runs of blanks and tabs. A ',' inside quotes does not split.
-std::vector<Field> splitFields(std::string_view line);
+// At most limit fields are made.
+std::vector<Field> splitFields(std::string_view line, std::size_t limit = SIZE_MAX);
 
 // Fields separated by runs of blanks and tabs only.
-std::vector<Field> splitOnBlanks(std::string_view line);
+std::vector<Field> splitOnBlanks(std::string_view line, std::size_t limit = SIZE_MAX);
 
 // Fields separated by separator (',', ';' or a tab), blanks around a field
 // dropped; double quotes may enclose a field and the separators in it.
-std::vector<Field> splitOn(std::string_view line, char separator);
+// At most limit fields are made; the rest of the line is left.
+std::vector<Field> splitOn(std::string_view line, char separator, std::size_t limit = SIZE_MAX);
 
 // The line up to a '#' that is not inside double quotes.
 std::string_view withoutComment(std::string_view line);
@@ -43,6 +64,6 @@ std::string_view withoutComment(std::string_view line);
 // enclose a name with blanks. After two fields, a '{' starts a Python dict
 // of edge attributes (networkx's write_edgelist), which is one field to the
 // end of the line.
-std::vector<Field> splitEdgeFields(std::string_view line);
+std::vector<Field> splitEdgeFields(std::string_view line, std::size_t limit = SIZE_MAX);
 
 }  // namespace gridlp::cli

@@ -640,6 +640,26 @@ class BadInput(ToolTest):
         self.assertIn("256.0 MiB of memory available", done.stderr.decode())
 
 
+    def test_input_larger_than_memory_is_refused_and_a_200_mb_line_reads_within_three_times_its_size(self):
+        if os.environ.get("GRIDLP_SANITIZED"):
+            self.skipTest("the sanitizer's shadow memory does not fit an address space limit")
+
+        def limit(size):
+            return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, resource.RLIM_INFINITY))
+
+        # An endless input under a 512 MiB address space: refused, not run out of.
+        done = self.tool("write", "/dev/zero", "-o", os.devnull, preexec=limit(512 << 20))
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("/dev/zero: the input is larger than ", done.stderr.decode())
+        # One node with a 200 MB name reads within 3 x its size of address space.
+        size = 200 * 1000 * 1000
+        path = self.path("long.txt")
+        with open(path, "wb") as f:
+            f.write(b"a" * size + b"\n")
+        done = self.tool("write", path, "-o", os.devnull, preexec=limit(3 * size))
+        self.assertEqual(done.returncode, 0, done.stderr[:300])
+
+
 class Usage(ToolTest):
     def test_usage_errors_exit_2_with_a_usage_line(self):
         graph = self.write("g.edges", "a b\n")
