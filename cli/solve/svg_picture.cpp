@@ -92,13 +92,15 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
     svg += "</g>\n";
 
     // Edges under the boxes, the heaviest drawn thickest; an edge whose
-    // straight line would pass under another node's box bows around it.
+    // straight line would pass under another node's box bows around it, or
+    // where no bow is clear, follows the lines between the cells.
     std::vector<Box> clearances;
     for (std::size_t v = 0; v < layout.cells.size(); ++v)
         clearances.push_back(nodeBox(layout.cells[v], graph.names[v], kClearance));
     const Box bounds{0, 0, static_cast<double>(width), static_cast<double>(height - kCaption)};
     svg += "<g class=\"edges\" stroke=\"#3c5a80\" stroke-linecap=\"round\" stroke-opacity=\"0.8\" fill=\"none\">\n";
     std::vector<Box> obstacles;
+    std::size_t gridRouted = 0;
     for (const Edge& edge : edges) {
         const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
         const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
@@ -108,10 +110,22 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
         for (std::size_t v = 0; v < clearances.size(); ++v)
             if (static_cast<int>(v) != edge.from && static_cast<int>(v) != edge.to) obstacles.push_back(clearances[v]);
         const Point from{centreX(a), centreY(a)}, to{centreX(b), centreY(b)};
-        const EdgeRoute route = routeEdge(from, to, obstacles, bounds);
+        EdgeRoute route = routeEdge(from, to, obstacles, bounds);
+        if (route.crossings > 0) {
+            // Crowded: along the free lines between the cells, each such edge
+            // a little off the line, so that two of them sharing a line show
+            // as two.
+            const double lane = static_cast<double>(static_cast<int>(gridRouted++ % 5) - 2);
+            route = gridLineRoute(a.row, a.column, b.row, b.column, GridLines{kMargin, kMargin, kSvgCell}, lane);
+        }
         const std::string data = "class=\"edge\" data-from=\"" + std::to_string(edge.from) + "\" data-to=\"" +
                                  std::to_string(edge.to) + "\" data-weight=\"" + escaped(numberText(edge.weight)) + "\" ";
-        if (route.control)
+        if (!route.corners.empty()) {
+            std::string d = "M " + n(from.x) + " " + n(from.y);
+            for (const Point& corner : route.corners) d += " L " + n(corner.x) + " " + n(corner.y);
+            d += " L " + n(to.x) + " " + n(to.y);
+            svg += "<path " + data + "d=\"" + d + "\" stroke-width=\"" + n(stroke) + "\" stroke-linejoin=\"round\"/>\n";
+        } else if (route.control)
             svg += "<path " + data + "d=\"M " + n(from.x) + " " + n(from.y) + " Q " + n(route.control->x) + " " +
                    n(route.control->y) + " " + n(to.x) + " " + n(to.y) + "\" stroke-width=\"" + n(stroke) + "\"/>\n";
         else
