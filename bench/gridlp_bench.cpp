@@ -146,7 +146,8 @@ int limitCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
 // The API's two entries, each against what its bytes cost at the least: the
 // descriptor entry against plain large writes of the same bytes to a new file,
 // the path entry (temporary file, fsync, rename) against the same bytes
-// written and fsynced.
+// written and fsynced. The descriptor entry into /dev/null, where the kernel
+// copies nothing, is the formatting alone.
 int apiCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
     const std::string referencePath = dir + "/api-reference.lp";
     const std::string modelPath = dir + "/api-model.lp";
@@ -157,7 +158,7 @@ int apiCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
     ::unlink(referencePath.c_str());
     if (!ok) return fail("cannot read back " + referencePath);
 
-    std::vector<double> fdTimes, plainTimes, pathTimes, syncedTimes;
+    std::vector<double> fdTimes, plainTimes, pathTimes, syncedTimes, formatTimes;
     bool identical = true;
     for (int rep = 0; rep < reps; ++rep) {
         ::unlink(modelPath.c_str());
@@ -181,13 +182,18 @@ int apiCommand(gb::BenchCase& benchCase, const std::string& dir, int reps) {
         start = std::chrono::steady_clock::now();
         if (!gb::writePlainSynced(copyPath, bytes, kPlainChunk)) return fail("synced write failed");
         syncedTimes.push_back(gb::secondsSince(start));
+
+        start = std::chrono::steady_clock::now();
+        if (!writeModelFd(benchCase, "/dev/null")) return fail("gridlp_write_model_fd to /dev/null failed");
+        formatTimes.push_back(gb::secondsSince(start));
     }
     ::unlink(modelPath.c_str());
     ::unlink(copyPath.c_str());
     std::printf("{\"case\": \"%s\", \"bytes\": %zu, \"fd_s\": %.6f, \"plain_s\": %.6f, \"path_s\": %.6f, "
-                "\"synced_s\": %.6f, \"reps\": %d, \"same_bytes_every_run\": %s}\n",
+                "\"synced_s\": %.6f, \"format_s\": %.6f, \"reps\": %d, \"same_bytes_every_run\": %s}\n",
                 benchCase.text.c_str(), bytes.size(), gb::median(fdTimes), gb::median(plainTimes),
-                gb::median(pathTimes), gb::median(syncedTimes), reps, identical ? "true" : "false");
+                gb::median(pathTimes), gb::median(syncedTimes), gb::median(formatTimes), reps,
+                identical ? "true" : "false");
     return identical ? 0 : fail("the API's model differed from buildLPFiles'");
 }
 
