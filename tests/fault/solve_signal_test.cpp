@@ -239,8 +239,12 @@ TEST(SolveSignals, EveryMomentEndsTheRunInTimeAndLeavesNothing) {
         SCOPED_TRACE(row.moment);
         Stage stage;
         if (row.fakeCbc) stage.fakeCbc(row.fakeCbc);
-        const std::string graph =
-            row.graph == "ring" ? stage.graph("ring.edges", ringEdgeList(100)) : stage.graph("hard.matrix", hardMatrix());
+        // A large model for the real solvers to read; the stand-ins read
+        // nothing, and a small model (portable, which a sanitized build
+        // writes slowly) reaches them soon.
+        const std::string graph = row.graph == "hard" ? stage.graph("hard.matrix", hardMatrix())
+                                  : row.fakeCbc       ? stage.graph("ring.edges", ringEdgeList(30))
+                                                      : stage.graph("ring.edges", ringEdgeList(100));
         std::vector<std::pair<std::string, std::string>> extra;
         if (row.slowFsync) {
             extra = {{"LD_PRELOAD", GRIDLP_SLOW_FSYNC_SHIM},
@@ -255,8 +259,9 @@ TEST(SolveSignals, EveryMomentEndsTheRunInTimeAndLeavesNothing) {
         const ChildOutcome outcome = gridlp(arguments, {.beforeExec = environmentFor(stage, extra),
                                                         .whileRunning =
                                                             [&](pid_t tool) {
-                                                                reached = waitFor([&] { return row.until(tool, stage); }, 60);
-                                                                signalAndWait(tool, row.signals, row.atMost + 10, timing);
+                                                                reached = waitFor([&] { return row.until(tool, stage); }, 120);
+                                                                if (reached) signalAndWait(tool, row.signals, row.atMost + 10, timing);
+                                                                else ::kill(tool, SIGKILL);
                                                             },
                                                         .withStandardError = true});
         EXPECT_TRUE(reached) << "the moment never came\n" << outcome.output;
@@ -353,11 +358,11 @@ TEST(SolveSignals, SigkillOfTheToolTakesTheSolverAlongAndALaterRunClearsUp) {
         SCOPED_TRACE(c.name);
         Stage stage;
         if (c.fakeCbc) stage.fakeCbc(c.fakeCbc);
-        const std::string ring = stage.graph("ring.edges", ringEdgeList(100));
+        const std::string ring = stage.graph("ring.edges", ringEdgeList(c.fakeCbc ? 30 : 100));
         std::optional<pid_t> solver;
         gridlp({"solve", ring, "--solver", c.solver, "--cuts", "none"},
                {.beforeExec = environmentFor(stage), .whileRunning = [&](pid_t tool) {
-                    solver = solverOf(tool, 60);
+                    solver = solverOf(tool, 120);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     ::kill(tool, SIGKILL);
                 }});
