@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +231,76 @@ TEST(BufferedOutput, HandsOverFullBuffersUnlessEveryLineIsAsked) {
     EXPECT_EQ(joined, gridlp::testing::portableModelText(graph, gridlp::testing::modeOptions(0)));
     EXPECT_LE(portable.size(), expected.size() / (kBuffer / 2));
     EXPECT_LT(portable.size() * 10, lines);
+}
+
+struct LimitedRun {
+    int status = -1;
+    int systemError = 0;
+    long long bytesWritten = -1;
+};
+
+// One call in a child whose files may not grow past `limit` bytes; the
+// library holds back SIGXFSZ, so the child lives to hand its report back.
+LimitedRun underSizeLimit(rlim_t limit, const std::function<int(gridlp_report&)>& call) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const rlimit size{limit, limit};
+        LimitedRun run;
+        if (::setrlimit(RLIMIT_FSIZE, &size) == 0) {
+            gridlp_report report;
+            run.status = call(report);
+            run.systemError = report.systemError;
+            run.bytesWritten = report.bytesWritten;
+        }
+        (void)!::write(ends[1], &run, sizeof run);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    LimitedRun run;
+    if (::read(ends[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) run = {};
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return run;
+}
+
+TEST(BufferedOutput, AFailedWriteCountsWhatReachedTheDescriptor) {
+    const Matrix graph = weightedPath(8);
+    const std::string model = gridlp::testing::modelText(graph, gridlp::testing::modeOptions(0));
+    constexpr rlim_t kLimit = 10000;
+    ASSERT_GT(model.size(), 2 * kLimit);
+    char directory[] = "/tmp/gridlp-buffered-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(directory));
+    const std::string file = std::string(directory) + "/model.lp";
+    const gridlp_options options = optionsFor(0, GRIDLP_DIALECT_EXACT);
+    // The limit falls inside the first buffer, and inside the third of 4 KiB.
+    for (const std::size_t buffer : {std::size_t{0}, std::size_t{4096}}) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer ? buffer : gridlp::kModelBufferSize));
+        const BufferSizeForTest size(buffer);
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const LimitedRun direct = underSizeLimit(kLimit, [&](gridlp_report& report) {
+            return gridlp_write_model_fd(graph.values.data(), graph.n, graph.n, &options, fd, &report);
+        });
+        EXPECT_EQ(direct.status, GRIDLP_ERROR_WRITE);
+        EXPECT_EQ(direct.systemError, EFBIG);
+        EXPECT_EQ(direct.bytesWritten, static_cast<long long>(kLimit));
+        EXPECT_EQ(descriptorText(fd), model.substr(0, kLimit));
+        ::close(fd);
+        ::unlink(file.c_str());
+
+        // Through the path nothing reaches the destination.
+        const LimitedRun replaced = underSizeLimit(kLimit, [&](gridlp_report& report) {
+            return gridlp_write_model(graph.values.data(), graph.n, graph.n, &options, file.c_str(), &report);
+        });
+        EXPECT_EQ(replaced.status, GRIDLP_ERROR_WRITE);
+        EXPECT_EQ(replaced.systemError, EFBIG);
+        EXPECT_EQ(replaced.bytesWritten, 0);
+        EXPECT_NE(::access(file.c_str(), F_OK), 0) << "a partial file was left";
+    }
+    EXPECT_EQ(::rmdir(directory), 0) << "a temporary file was left";
 }
 
 }  // namespace
