@@ -178,8 +178,10 @@ GraphInput readMatrix(const InputSource& source, ParallelRule rule) {
             const bool inAbove = a < above.size() && above[a].column == j;
             const bool inBelow = b < below.size() && below[b].column == j;
             double weight = inAbove ? above[a].weight : below[b].weight;
-            if (inAbove && inBelow && above[a].weight != below[b].weight &&
-                (rule == ParallelRule::Sum || rule == ParallelRule::Max)) {
+            // Summed, the matrix is a directed graph's: both entries count,
+            // equal or not.
+            if (inAbove && inBelow &&
+                (rule == ParallelRule::Sum || (rule == ParallelRule::Max && above[a].weight != below[b].weight))) {
                 const double both = rule == ParallelRule::Sum ? above[a].weight + below[b].weight
                                                                : std::max(above[a].weight, below[b].weight);
                 if (merged++ == 0)
@@ -211,7 +213,8 @@ GraphInput readMatrix(const InputSource& source, ParallelRule rule) {
                               "on the grid (the first: " + firstSelfLoop + ")");
     if (merged > 0)
         graph.notes.push_back(countOf(merged, "pair of nodes has", "pairs of nodes have") +
-                              " different weights in the two triangles; " +
+                              (rule == ParallelRule::Sum ? " weights in both triangles; "
+                                                         : " different weights in the two triangles; ") +
                               (rule == ParallelRule::Sum ? "they add up" : "the larger counts") +
                               " (the first: " + firstMerge + ")");
     if (graph.names.empty())

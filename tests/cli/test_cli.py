@@ -448,6 +448,13 @@ class ReadingRules(ToolTest):
             ("matrix diagonal", "1 1 0 0\n1 0 0 0\n0 0 2 0\n0 0 0 0\n", [],
              Graph(["0", "1", "2", "3"], [("0", "1", 1)]),
              ["dropped 2 self-loops on the diagonal", "(the first: weight 1 at "]),
+            ("matrix of a digraph, --parallel sum", ",a,b,c\na,0,1,2\nb,3,0,0\nc,2,0,0\n", ["--parallel", "sum"],
+             Graph(abc, [("a", "b", 4), ("a", "c", 4)]),
+             ["2 pairs of nodes have weights in both triangles; they add up (the first: entries (1, 2) and (2, 1): 1 + 3)"]),
+            ("matrix of a digraph, --parallel max", ",a,b,c\na,0,1,2\nb,3,0,0\nc,2,0,0\n", ["--parallel", "max"],
+             Graph(abc, [("a", "b", 3), ("a", "c", 2)]),
+             ["1 pair of nodes has different weights in the two triangles; the larger counts (the first: entries "
+              "(1, 2) and (2, 1): 1 and 3)"]),
             ("edge list repeat of the same weight", "a b 2\nb c\nb a 2\n", [],
              Graph(abc, [("a", "b", 2), ("b", "c", 1)]),
              ["1 pair of nodes was given the same edge again, counted once (the first: b - a at "]),
