@@ -12,7 +12,7 @@ void writeStarCuts(LineWriter& out, const Graph& graph);
 void writeTriangleRows(LineWriter& out, const Graph& graph);
 // Strong cliques of 3 to 9 nodes; returns the number of rows written.
 int writeCliqueCuts(LineWriter& out, const Graph& graph);
-// One ">= 6" row per node set carrying a heavy five-cycle.
+// One ">= 6" row per node set of a five-cycle that closes over a strong edge.
 void writeFiveNodeCuts(LineWriter& out, const Graph& graph);
 // One ">= 15" row per distinct two-level neighbourhood tree; with
 // smallCentresOnly, only around centres of degree 4 to 6.

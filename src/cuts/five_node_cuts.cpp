@@ -1,5 +1,5 @@
 // Five-cycle cuts. A node i, two of its neighbours j < k, a neighbour p of j
-// and a neighbour q of k with a heavy edge p-q close the cycle i-j-p-q-k-i.
+// and a neighbour q of k with a strong edge p-q close the cycle i-j-p-q-k-i.
 // Grid distances around a closed walk add up to an even number, and five
 // distinct cells are each at least 1 from the next, so the five distances sum
 // to at least 6.
@@ -48,21 +48,21 @@ void writeFiveCycleRow(LineWriter& out, int i, int j, int k, int p, int q) {
 void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
     const int n = graph.nodeCount;
     if (n < 5) return;
-    // heavyAbove[p]: the nodes q > p, ascending, whose entry in row q,
-    // column p is heavy. Walking them and keeping those next to k gives the
+    // strongAbove[p]: the nodes q > p, ascending, whose entry in row q,
+    // column p is strong. Walking them and keeping those next to k gives the
     // q of N(k) that close the cycle in N(k)'s ascending order, without
     // walking all of N(k) for every p: a dense graph of light edges costs
     // next to nothing.
-    std::vector<std::vector<int>> heavyAbove(static_cast<std::size_t>(n));
+    std::vector<std::vector<int>> strongAbove(static_cast<std::size_t>(n));
     for (int p = 0; p < n; ++p)
         for (int q = p + 1; q < n; ++q)
-            if (graph.weight(q, p) > kStrongPairLevel) heavyAbove[static_cast<std::size_t>(p)].push_back(q);
-    // Nodes j with a neighbour p that has a heavy partner: only they can sit
+            if (graph.weight(q, p) > kStrongPairLevel) strongAbove[static_cast<std::size_t>(p)].push_back(q);
+    // Nodes j with a neighbour p that has a strong partner: only they can sit
     // on such a cycle in j's place.
-    std::vector<char> nearHeavy(static_cast<std::size_t>(n), 0);
+    std::vector<char> nearStrong(static_cast<std::size_t>(n), 0);
     for (int j = 0; j < n; ++j)
         for (int p : graph.neighbours[static_cast<std::size_t>(j)])
-            if (!heavyAbove[static_cast<std::size_t>(p)].empty()) nearHeavy[static_cast<std::size_t>(j)] = 1;
+            if (!strongAbove[static_cast<std::size_t>(p)].empty()) nearStrong[static_cast<std::size_t>(j)] = 1;
     std::vector<bool> adjacent(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), false);
     for (int v = 0; v < n; ++v)
         for (int w : graph.neighbours[static_cast<std::size_t>(v)])
@@ -80,14 +80,14 @@ void writeFiveNodeCuts(LineWriter& out, const Graph& graph) {
         if (graph.degree[static_cast<std::size_t>(i)] < 2) continue;
         for (auto jAt = around.begin(); jAt != around.end(); ++jAt) {
             const int j = *jAt;
-            if (j < i || !nearHeavy[static_cast<std::size_t>(j)]) continue;
+            if (j < i || !nearStrong[static_cast<std::size_t>(j)]) continue;
             for (auto kAt = std::next(jAt); kAt != around.end(); ++kAt) {
                 const int k = *kAt;
                 if (k < i) continue;
                 const std::size_t kRow = static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
                 for (int p : graph.neighbours[static_cast<std::size_t>(j)]) {
                     if (p == i || p == k) continue;
-                    for (int q : heavyAbove[static_cast<std::size_t>(p)]) {
+                    for (int q : strongAbove[static_cast<std::size_t>(p)]) {
                         if (q == i || q == j || !adjacent[kRow + static_cast<std::size_t>(q)]) continue;
                         NodeSet nodes = {i, j, k, p, q};
                         std::sort(nodes.begin(), nodes.end());

@@ -28,10 +28,10 @@ void writeStarCuts(LineWriter& out, const Graph& graph) {
     // whether the row is written, and with an asymmetric matrix they differ.
     std::vector<int> bound(static_cast<std::size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i) {
-        int heavy = 0;
+        int rowEdges = 0;
         for (int j = 0; j < n; ++j)
-            if (j != i && graph.weight(i, j) > kEdgeEntryLevel) ++heavy;
-        bound[static_cast<std::size_t>(i)] = starBound(heavy);
+            if (j != i && graph.weight(i, j) > kEdgeEntryLevel) ++rowEdges;
+        bound[static_cast<std::size_t>(i)] = starBound(rowEdges);
     }
     for (int i = 0; i < n; ++i) {
         if (graph.degree[static_cast<std::size_t>(i)] <= 4) continue;

@@ -12,7 +12,7 @@ namespace gridlp {
 
 struct Graph {
     int nodeCount = 0;    // n, the real nodes
-    int gridSide = 0;     // iMax
+    int gridSide = 0;     // side of the grid (the run's iMax)
     int dummyCount = 0;   // D
     int totalNodes = 0;   // N = n + D
     bool fillGrid = false;

@@ -113,12 +113,8 @@ struct SolverCase {
 };
 
 std::vector<SolverCase> solverCases() {
-#ifdef GRIDLP_TEST_HIGHS_SCRIPT
     const std::string script = GRIDLP_TEST_HIGHS_SCRIPT;
     const std::string modules = GRIDLP_TEST_NODE_MODULES;
-#else
-    const std::string script, modules;
-#endif
     return {
         {"HiGHS solution file", "node", SolutionFormat::Highs, false,
          [=](const std::string& model, const std::string& out) {
@@ -136,9 +132,6 @@ std::vector<SolverCase> solverCases() {
 }
 
 bool available(const SolverCase& c) {
-#ifndef GRIDLP_TEST_HIGHS_SCRIPT
-    if (c.format == SolutionFormat::Highs) return false;
-#endif
     return onPath(c.program);
 }
 
