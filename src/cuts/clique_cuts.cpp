@@ -39,9 +39,9 @@ struct CliqueStore {
 
 // d_i_j + d_i_k + d_j_k >= 4
 void writeTriangleRow(LineWriter& out, int i, int j, int k) {
-    distanceTerm(out, {}, i, j);
-    distanceTerm(out, " + ", i, k);
-    distanceTerm(out, " + ", j, k).text(" >= 4");
+    distanceTerm<"">(out, i, j);
+    distanceTerm<" + ">(out, i, k);
+    distanceTerm<" + ">(out, j, k).text(" >= 4");
     out.endLine();
 }
 
@@ -49,7 +49,7 @@ void writeTriangleRow(LineWriter& out, int i, int j, int k) {
 void writeCliqueRow(LineWriter& out, const int* members, int size, int rhs) {
     for (int p = 0; p + 1 < size; ++p)
         for (int q = p + 1; q < size; ++q)
-            distanceTerm(out, "+", members[p], members[q]).character(' ');
+            distanceTerm<"+">(out, members[p], members[q]).character(' ');
     out.text(">= ").number(rhs);
     out.endLine();
 }

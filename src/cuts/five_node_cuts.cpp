@@ -34,11 +34,11 @@ struct NodeSetHash {
 
 // +d_i_j +d_i_k +d_j_p +d_k_q +d_p_q >= 6   (smaller index first in each term)
 void writeFiveCycleRow(LineWriter& out, int i, int j, int k, int p, int q) {
-    pairDistanceTerm(out, "+", i, j).character(' ');
-    pairDistanceTerm(out, "+", i, k).character(' ');
-    pairDistanceTerm(out, "+", p, j).character(' ');
-    pairDistanceTerm(out, "+", k, q).character(' ');
-    pairDistanceTerm(out, "+", p, q).character(' ');
+    pairDistanceTerm<"+">(out, i, j).character(' ');
+    pairDistanceTerm<"+">(out, i, k).character(' ');
+    pairDistanceTerm<"+">(out, p, j).character(' ');
+    pairDistanceTerm<"+">(out, k, q).character(' ');
+    pairDistanceTerm<"+">(out, p, q).character(' ');
     out.text(">= 6");
     out.endLine();
 }

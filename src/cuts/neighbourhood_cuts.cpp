@@ -249,17 +249,17 @@ void writeTreeRow(LineWriter& out, const std::list<int>& record) {
     const int* branch = values + kBranches + 1;
     const int* further = values + 2 * kBranches + 1;
 
-    pairDistanceTerm(out, "+", centre, branch[0]);
+    pairDistanceTerm<"+">(out, centre, branch[0]);
     for (int g = 1; g < kBranches; ++g) {
         out.character(' ');
-        pairDistanceTerm(out, "+", centre, branch[g]);
+        pairDistanceTerm<"+">(out, centre, branch[g]);
     }
     out.character(' ');
     int rhs = 1;
     for (int g = 0; g < kBranches; ++g) {
         rhs += header[g];
         for (int f = 1; f < header[g]; ++f) {
-            pairDistanceTerm(out, "+", branch[g], *further++);
+            pairDistanceTerm<"+">(out, branch[g], *further++);
             out.character(' ');
         }
     }

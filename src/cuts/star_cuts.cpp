@@ -36,9 +36,9 @@ void writeStarCuts(LineWriter& out, const Graph& graph) {
     for (int i = 0; i < n; ++i) {
         if (graph.degree[static_cast<std::size_t>(i)] <= 4) continue;
         for (int j = 0; j < i; ++j)
-            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm(out, "+ ", j, i).character(' ');
+            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm<"+ ">(out, j, i).character(' ');
         for (int j = i + 1; j < n; ++j)
-            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm(out, "+ ", i, j).character(' ');
+            if (graph.weight(i, j) > kEdgeEntryLevel) distanceTerm<"+ ">(out, i, j).character(' ');
         out.text(" >= ").number(bound[static_cast<std::size_t>(i)]);
         out.endLine();
     }

@@ -16,17 +16,17 @@ void writeTriangleRows(LineWriter& out, const Graph& graph) {
             for (int k = j + 1; k < n; ++k) {
                 const double sum = graph.weight(i, j) + graph.weight(i, k) + graph.weight(j, k);
                 if (!(sum >= 1.0)) continue;
-                distanceTerm(out, "+ ", i, j);
-                distanceTerm(out, " + ", j, k);
-                distanceTerm(out, " - ", i, k).text(" >= 0");
+                distanceTerm<"+ ">(out, i, j);
+                distanceTerm<" + ">(out, j, k);
+                distanceTerm<" - ">(out, i, k).text(" >= 0");
                 out.endLine();
-                distanceTerm(out, "+ ", i, j);
-                distanceTerm(out, " - ", j, k);
-                distanceTerm(out, " + ", i, k).text(" >= 0");
+                distanceTerm<"+ ">(out, i, j);
+                distanceTerm<" - ">(out, j, k);
+                distanceTerm<" + ">(out, i, k).text(" >= 0");
                 out.endLine();
-                distanceTerm(out, "- ", i, j);
-                distanceTerm(out, " + ", j, k);
-                distanceTerm(out, " + ", i, k).text(" >= 0");
+                distanceTerm<"- ">(out, i, j);
+                distanceTerm<" + ">(out, j, k);
+                distanceTerm<" + ">(out, i, k).text(" >= 0");
                 out.endLine();
             }
         }

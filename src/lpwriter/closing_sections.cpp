@@ -11,9 +11,9 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     out.endLine();
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            distanceTerm(out, "1 <= ", i, j);
+            distanceTerm<"1 <= ">(out, i, j);
             out.endLine();
-            distanceTerm(out, {}, i, j).text(" <= ").number(2 * side - 2);
+            distanceTerm<"">(out, i, j).text(" <= ").number(2 * side - 2);
             out.endLine();
         }
     }
@@ -21,7 +21,7 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     out.endLine();
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            distanceTerm(out, {}, i, j);
+            distanceTerm<"">(out, i, j);
             out.endLine();
         }
     }
@@ -30,7 +30,7 @@ void writeClosingSections(LineWriter& out, const Graph& graph) {
     for (int v = 0; v < n; ++v) {
         for (int r = 0; r < side; ++r) {
             for (int c = 0; c < side; ++c) {
-                placementTerm(out, {}, v, r, c);
+                placementTerm<"">(out, v, r, c);
                 out.endLine();
             }
         }

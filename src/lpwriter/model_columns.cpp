@@ -11,7 +11,7 @@ void forEachModelColumn(const Graph& graph, bool portable, const std::function<v
     const int side = graph.gridSide;
     const auto distance = [&](int i, int j) {
         RowText name;
-        distanceTerm(name, {}, i, j);
+        distanceTerm<"">(name, i, j);
         column(name.take());
     };
     bool objectiveTerm = false;
@@ -25,7 +25,7 @@ void forEachModelColumn(const Graph& graph, bool portable, const std::function<v
             for (int c = 0; c < side; ++c) {
                 if (zeroTerm && v == 0 && r == 0 && c == 0) continue;
                 RowText name;
-                placementTerm(name, {}, v, r, c);
+                placementTerm<"">(name, v, r, c);
                 column(name.take());
             }
     for (int i = 0; i < n - 1; ++i)

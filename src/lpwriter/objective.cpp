@@ -15,7 +15,7 @@ void writeObjective(LineWriter& out, const Graph& graph) {
         for (int j = i + 1; j < n; ++j) {
             if (!inObjective(graph, i, j)) continue;
             out.character('+').weight(graph.weight(i, j));
-            distanceTerm(out, {}, i, j).character(' ');
+            distanceTerm<"">(out, i, j).character(' ');
         }
     }
     out.endLine();

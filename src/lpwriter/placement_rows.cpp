@@ -11,7 +11,7 @@ void writePlacementRows(LineWriter& out, const Graph& graph) {
     for (int v = 0; v < total; ++v) {
         for (int r = 0; r < side; ++r) {
             for (int c = 0; c < side; ++c) {
-                placementTerm(out, "+ ", v, r, c).character(' ');
+                placementTerm<"+ ">(out, v, r, c).character(' ');
             }
         }
         out.text("= 1");
@@ -21,7 +21,7 @@ void writePlacementRows(LineWriter& out, const Graph& graph) {
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) {
             for (int v = 0; v < total; ++v) {
-                placementTerm(out, "+ ", v, r, c).character(' ');
+                placementTerm<"+ ">(out, v, r, c).character(' ');
             }
             out.text(cellBound);
             out.endLine();

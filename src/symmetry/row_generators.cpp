@@ -11,9 +11,9 @@ namespace {
 // -a x_i_r_c +a x_j_r_c   (one cell of a pair row; a blank ends the pair)
 void appendTermPair(RowText& row, int coefficient, int first, int second, int gridRow, int gridColumn) {
     row.character('-').number(coefficient);
-    placementTerm(row, {}, first, gridRow, gridColumn);
+    placementTerm<"">(row, first, gridRow, gridColumn);
     row.text(" +").number(coefficient);
-    placementTerm(row, {}, second, gridRow, gridColumn).character(' ');
+    placementTerm<"">(row, second, gridRow, gridColumn).character(' ');
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ std::string rotationRow(int k, int side) {
     const int lastRow = lastQuadrantRow(side);
     RowText row;
     for (int r = 0; r <= lastRow; ++r)
-        for (int c = 0; c <= r; ++c) placementTerm(row, "+", k, r, c).character(' ');
+        for (int c = 0; c <= r; ++c) placementTerm<"+">(row, k, r, c).character(' ');
     row.text("=1");
     return row.take();
 }

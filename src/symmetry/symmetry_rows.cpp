@@ -14,12 +14,12 @@ namespace {
 void writeAnchorRows(LineWriter& out, int realNodes, int side) {
     for (int r = 0; r < side; ++r)
         for (int v = 0; v < realNodes; ++v)
-            placementTerm(out, "+", v, r, 0).character(' ');
+            placementTerm<"+">(out, v, r, 0).character(' ');
     out.text(">= 1");
     out.endLine();
     for (int c = 0; c < side; ++c)
         for (int v = 0; v < realNodes; ++v)
-            placementTerm(out, "+", v, 0, c).character(' ');
+            placementTerm<"+">(out, v, 0, c).character(' ');
     out.text(">= 1");
     out.endLine();
 }
