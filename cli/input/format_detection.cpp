@@ -97,6 +97,19 @@ std::size_t afterBlanks(const std::string& text, std::size_t start) {
     return start;
 }
 
+// After a first line of four or more fields: a matrix goes on with a row
+// of numbers (after a name), an edge list with "u v [weight]", whose second
+// field is a name. So a first line with one field too many is the edge
+// list's fault, and its message.
+bool secondLineIsAnEdge(LineCursor cursor) {
+    for (TextLine line{}; cursor.next(line);) {
+        if (isBlankOrComment(line.text)) continue;
+        const std::vector<Field> fields = splitEdgeFields(withoutComment(line.text), 4);
+        return fields.size() >= 2 && fields.size() <= 3 && !parseNumber(fields[1].text);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string detectFormat(const InputSource& source) {
@@ -123,7 +136,7 @@ std::string detectFormat(const InputSource& source) {
         if (edgeFields.size() == 3 && edgeFields[2].text.starts_with("{")) return "edges";
         if (data.find(',') != std::string_view::npos) return "matrix";
         if (data.find('"') != std::string_view::npos) return "edges";
-        if (edgeFields.size() > 3) return "matrix";
+        if (edgeFields.size() > 3) return secondLineIsAnEdge(cursor) ? "edges" : "matrix";
         return readsAsMatrix(source) ? "matrix" : "edges";
     }
     return "edges";

@@ -577,6 +577,7 @@ class BadInput(ToolTest):
             ("edge twice, two weights", "a b 1\nb c 1\nb a 2\n", [],
              ":3:1: edge b - a given again with weight 2, but"),
             ("fourth field", "a b\nc d 1 2\n", [], ":2:7: expected 'u v [weight]', found a fourth field '2'"),
+            ("fourth field on the first line", "a b 1 2\nc d\n", [], ":1:7: expected 'u v [weight]', found a fourth field '2'"),
             ("empty input", "", [], ":1:1: expected an edge 'u v [weight]', found an empty input"),
             ("comments only", "# nothing\n\n", [], ":1:1: expected an edge 'u v [weight]', found only blank"),
             ("empty matrix", "", ["--format", "matrix"], ":1:1: expected a weight matrix, found an empty input"),
