@@ -4,9 +4,11 @@
 // is produced, so that a long solve shows its progress.
 //
 // Usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules NODE_MODULES_DIR]
-//                              [--stop-file PATH]
+//                              [--stop-file PATH] [--start PATH]
 // When the stop file appears, HiGHS is interrupted at its next check and the
-// best solution so far is written. Exit status 0 when HiGHS ran (whatever it
+// best solution so far is written. A start file holds one "column value" line
+// for every column of the model; HiGHS gets it as its starting solution, and
+// the objective of its first incumbent is logged. Exit status 0 when HiGHS ran (whatever it
 // found), 1 when it could not.
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -17,15 +19,17 @@ const args = process.argv.slice(2);
 const positional = [];
 let timeLimit = null;
 let stopFile = null;
+let startFile = null;
 let modulesDir = join(dirname(fileURLToPath(import.meta.url)), "node_modules");
 for (let k = 0; k < args.length; ++k) {
     if (args[k] === "--time-limit") timeLimit = Number(args[++k]);
     else if (args[k] === "--modules") modulesDir = args[++k];
     else if (args[k] === "--stop-file") stopFile = args[++k];
+    else if (args[k] === "--start") startFile = args[++k];
     else positional.push(args[k]);
 }
 if (positional.length !== 2 || (timeLimit !== null && !(timeLimit > 0))) {
-    process.stderr.write("usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules DIR]\n");
+    process.stderr.write("usage: node highs_solve.mjs MODEL.lp SOLUTION [--time-limit SECONDS] [--modules DIR] [--stop-file PATH] [--start PATH]\n");
     process.exit(1);
 }
 const [modelPath, solutionPath] = positional;
@@ -40,6 +44,18 @@ try {
     process.exit(1);
 }
 
+// Every column gets its value from the start file; a name the model does not
+// have means the file is not for this model.
+function giveStart(model, text) {
+    const values = new Float64Array(model.getDimensions().numCols);
+    for (const line of text.split("\n")) {
+        if (line === "") continue;
+        const [name, value] = line.split(" ");
+        values[model.getColByName(name)] = Number(value);
+    }
+    model.setSolution({ colValue: values });
+}
+
 try {
     const highs = await loadHighs();
     const model = highs.createModel({ format: "lp", data: readFileSync(modelPath, "utf8") });
@@ -49,6 +65,7 @@ try {
         const options = { log_to_console: false, mip_rel_gap: 0 };
         if (timeLimit !== null) options.time_limit = timeLimit;
         model.options.set(options);
+        if (startFile !== null) giveStart(model, readFileSync(startFile, "utf8"));
         // The interrupt checks come often; look for the stop file a few times a second.
         let lastLook = 0;
         const stopWhenAsked = (event) => {
@@ -58,8 +75,14 @@ try {
             lastLook = now;
             if (existsSync(stopFile)) event.interrupt();
         };
+        let firstIncumbent = true;
         model.run({
             0: (event) => void process.stderr.write(event.message),
+            4: (event) => {
+                if (!firstIncumbent) return;
+                firstIncumbent = false;
+                process.stderr.write(`highs_solve: first incumbent ${event.data.objective_function_value}\n`);
+            },
             1: stopWhenAsked,
             2: stopWhenAsked,
             6: stopWhenAsked,

@@ -1,5 +1,6 @@
 #include "solve/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,8 @@ double layoutCost(const Layout& layout, const GraphInput& graph) {
     }
     return cost;
 }
+
+bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(cost)); }
 
 ModelColumns portableModelColumns(const GraphInput& graph) {
     return ModelColumns{{columnsInOrder(graph, false), columnsInOrder(graph, true)}, graph.n};

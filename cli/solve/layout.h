@@ -42,6 +42,10 @@ Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& grap
 // weight times the grid distance, as the model's objective counts it.
 double layoutCost(const Layout& layout, const GraphInput& graph);
 
+// True when a layout of this cost is proven optimal by this lower bound; a
+// relative 1e-9 absorbs the rounding of a bound summed in another order.
+bool meetsBound(double cost, double bound);
+
 // The edges of the graph as the model sees them: i < j, weight >= 0.5.
 struct Edge {
     int from = 0;

@@ -18,7 +18,7 @@ constexpr const char* kPrefix = "gridlp-solve-";
 constexpr const char* kOwnerFile = "owner";
 
 // Every file a run puts in its directory; the owner file goes last.
-constexpr const char* kRunFiles[] = {"model.lp", "solution.txt", "solution.txt.stop", "solution.txt.options",
+constexpr const char* kRunFiles[] = {"model.lp", "solution.txt", "solution.txt.stop", "solution.txt.options", "start.txt", "start.sol",
                                      kOwnerFile};
 
 std::string readSmallFile(const std::string& path) {

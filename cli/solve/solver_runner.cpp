@@ -132,6 +132,7 @@ struct SolverCommand {
     std::string stopFile;     // HiGHS under Node: created to ask it to stop
     std::string optionsFile;  // native HiGHS: its options
     SolutionFormat format = SolutionFormat::Highs;
+    bool startGiven = false;  // a start file is on the command line
 };
 
 // The command line for the request, once the solver is found.
@@ -161,6 +162,10 @@ SolverCommand solverCommand(const SolverRequest& request) {
                             highsModulesDirectory(), "--stop-file", command.stopFile};
             if (request.timeLimit)
                 command.argv.insert(command.argv.end(), {"--time-limit", secondsText(*request.timeLimit)});
+            if (!request.highsStartFile.empty()) {
+                command.argv.insert(command.argv.end(), {"--start", request.highsStartFile});
+                command.startGiven = true;
+            }
         }
         command.format = SolutionFormat::Highs;
         break;
@@ -172,6 +177,10 @@ SolverCommand solverCommand(const SolverRequest& request) {
         // defaults are 0 too; say so rather than rely on them).
         command.argv = {*cbc, request.modelPath, "ratioGap", "0", "allowableGap", "0"};
         if (request.timeLimit) command.argv.insert(command.argv.end(), {"sec", secondsText(*request.timeLimit)});
+        if (!request.cbcStartFile.empty()) {
+            command.argv.insert(command.argv.end(), {"mips", request.cbcStartFile});
+            command.startGiven = true;
+        }
         command.argv.insert(command.argv.end(), {"solve", "solu", request.solutionPath});
         command.format = SolutionFormat::Cbc;
         break;
@@ -246,6 +255,7 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
     SolverResult result;
     result.solverName = command.name;
     result.stopCause = run.stopCause;
+    result.startGiven = command.startGiven;
     result.solution = readSolutionFile(request.solutionPath, command.format, columns);
     readBoundFromLog(request.solver, run.logTail, result.solution);
     return result;

@@ -29,12 +29,17 @@ struct SolverRequest {
     // solver is asked to stop and write what it has, then ended if it does
     // not (see solver_process.h).
     StopSchedule stop;
+    // Starting solutions, one file per form; a solver that takes one gets it
+    // (the HiGHS script its column values, CBC its solution file), GLPK none.
+    std::string highsStartFile;
+    std::string cbcStartFile;
 };
 
 struct SolverResult {
     SolverSolution solution;
     std::string solverName;  // "HiGHS (WebAssembly)", "CBC", ...
     StopCause stopCause = StopCause::None;  // why it was asked to stop, if it was
+    bool startGiven = false; // the solver was handed a start file
 };
 
 // CBC and GLPK refuse the exact text, HiGHS reads both.

@@ -179,21 +179,36 @@ TEST(CommandLineFaults, AFullDiskOrASizeLimitIsAnOutputFailureAndKeepsTheEarlier
     }
 }
 
-TEST(CommandLineFaults, SolveRefusesAModelItsTemporaryDirectoryCannotHold) {
-    ScratchDirectory scratch;
-    writeFile(scratch / "ring.edges", ringEdgeList(20));  // a model of about 2 MB
-    const std::string directory = scratch / "small disk";
-    ::mkdir(directory.c_str(), 0755);
-    if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
-    const ChildOutcome outcome =
-        gridlp({"solve", scratch / "ring.edges"}, {.beforeExec = [&] { ::setenv("TMPDIR", directory.c_str(), 1); }});
-    const auto after = directoryEntries(directory);
-    ::umount2(directory.c_str(), MNT_DETACH);
-    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
-    EXPECT_NE(outcome.output.find("the model of 20 nodes takes at least"), std::string::npos) << outcome.output;
-    EXPECT_NE(outcome.output.find(directory + " has"), std::string::npos) << outcome.output;
-    EXPECT_TRUE(after.empty());
+// Without room for the model, solve answers with the search's layout and a
+// note; with --no-search there is nothing to answer with, and it refuses.
+// Either way the small disk is left empty.
+TEST(CommandLineFaults, SolveDoesNotFillATemporaryDirectoryThatCannotHoldTheModel) {
+    struct Case {
+        std::vector<std::string> extra;
+        int exitStatus;
+        bool layout;
+    };
+    for (const Case& c : {Case{{}, 0, true}, Case{{"--no-search"}, 1, false}}) {
+        ScratchDirectory scratch;
+        // A model of about 2 MB; the chords keep the search from proving its
+        // layout optimal, which would need no model at all.
+        writeFile(scratch / "ring.edges", ringEdgeList(20) + "n0 n10\nn5 n15\nn3 n12\n");
+        const std::string directory = scratch / "small disk";
+        ::mkdir(directory.c_str(), 0755);
+        if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
+        std::vector<std::string> arguments{"solve", scratch / "ring.edges"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const ChildOutcome outcome =
+            gridlp(arguments, {.beforeExec = [&] { ::setenv("TMPDIR", directory.c_str(), 1); }});
+        const auto after = directoryEntries(directory);
+        ::umount2(directory.c_str(), MNT_DETACH);
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.output;
+        EXPECT_NE(outcome.output.find("the model of 20 nodes takes at least"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find(directory + " has"), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("\ncost: ") != std::string::npos, c.layout) << outcome.output;
+        EXPECT_TRUE(after.empty());
+    }
 }
 
 TEST(CommandLineFaults, WriteRefusesAModelItsDestinationCannotHoldBeforeWriting) {
