@@ -223,6 +223,9 @@ int runSolve(const SolveValues& values) {
         return kExitBadInput;
     }
 
+    // Every run clears what killed runs left, whether it needs a model or not.
+    removeAbandonedScratch(scratchParent());
+
     std::optional<SearchOutcome> search;
     if (runSearch) {
         try {
@@ -263,7 +266,6 @@ int runSolve(const SolveValues& values) {
     if (const std::string note = roundedWeightsNote(input); !note.empty())
         std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
 
-    removeAbandonedScratch(scratchParent());
     ScratchDirectory scratch(scratchParent());
     if (!scratch.ok()) return fallBack(scratch.error(), kExitOutputFailure);
     gridlp_options options = toGridlpOptions(values.model);

@@ -317,7 +317,7 @@ TEST(CommandLineFaults, ASolverThatRanOutOfDiskIsSaidToHave) {
     ::mkdir(directory.c_str(), 0755);
     if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs (" << reason(errno) << ")";
-    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges", "--solver", "cbc"}, {.beforeExec = [&] {
+    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges", "--solver", "cbc", "--no-search"}, {.beforeExec = [&] {
         ::setenv("TMPDIR", directory.c_str(), 1);
         ::setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
     }});
@@ -334,7 +334,7 @@ TEST(CommandLineFaults, AnUnusableTemporaryDirectoryIsNamed) {
     ScratchDirectory scratch;
     writeFile(scratch / "pair.edges", "a b\n");
     const std::string missing = scratch / "no such dir";
-    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges"},
+    const ChildOutcome outcome = gridlp({"solve", scratch / "pair.edges", "--no-search"},
                                         {.beforeExec = [&] { ::setenv("TMPDIR", missing.c_str(), 1); }});
     EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
     EXPECT_NE(outcome.output.find("cannot create a temporary directory in " + missing + " (TMPDIR): " + reason(ENOENT)),

@@ -252,7 +252,9 @@ TEST(SolveSignals, EveryMomentEndsTheRunInTimeAndLeavesNothing) {
                      {"GRIDLP_FAULT_SLOW_FSYNC_MARK", stage.tmp + "/fsync"},
                      {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1"}};
         }
-        std::vector<std::string> arguments{"solve", graph, "--solver", row.solver};
+        // The solver's own moments: without the search, which would prove the
+        // ring's layout optimal and need no solver.
+        std::vector<std::string> arguments{"solve", graph, "--solver", row.solver, "--no-search"};
         if (row.graph == "ring") arguments.insert(arguments.end(), {"--cuts", "none"});
         TimedSignals timing;
         bool reached = false;
@@ -360,7 +362,7 @@ TEST(SolveSignals, SigkillOfTheToolTakesTheSolverAlongAndALaterRunClearsUp) {
         if (c.fakeCbc) stage.fakeCbc(c.fakeCbc);
         const std::string ring = stage.graph("ring.edges", ringEdgeList(c.fakeCbc ? 30 : 100));
         std::optional<pid_t> solver;
-        gridlp({"solve", ring, "--solver", c.solver, "--cuts", "none"},
+        gridlp({"solve", ring, "--solver", c.solver, "--cuts", "none", "--no-search"},
                {.beforeExec = environmentFor(stage), .whileRunning = [&](pid_t tool) {
                     solver = solverOf(tool, 120);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
