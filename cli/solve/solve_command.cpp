@@ -88,6 +88,8 @@ std::optional<double> secondsLeft(const std::optional<Clock::time_point>& deadli
 
 // The solver gets no less than this; with less left, it is not started.
 constexpr double kLeastSolverSeconds = 0.05;
+// How long past the deadline a solver may take to stop by itself.
+constexpr std::chrono::milliseconds kSolverOverrun{1000};
 
 void printSearchLine(const SearchOutcome& search) {
     std::string verdict = search.provenOptimal ? "optimal: it meets the lower bound"
@@ -289,8 +291,9 @@ int runSolve(const SolveValues& values) {
     request.solver = *solver;
     request.modelPath = modelPath;
     request.solutionPath = scratch.file("solution.txt");
-    // The solver is stopped in steps once the whole command's time is up.
-    request.stop.deadline = deadline;
+    // The solver stops itself at its own limit; one that overruns it (still
+    // reading its model, say) is stopped in steps a little later.
+    if (deadline) request.stop.deadline = *deadline + kSolverOverrun;
     // GLPK takes no start: there the search's layout stands if it is better.
     if (search && *solver != Solver::Glpk) {
         std::string why;

@@ -176,7 +176,9 @@ SolverCommand solverCommand(const SolverRequest& request) {
         // Proven optimal, not within a tolerance of the bound (CBC's own
         // defaults are 0 too; say so rather than rely on them).
         command.argv = {*cbc, request.modelPath, "ratioGap", "0", "allowableGap", "0"};
-        if (request.timeLimit) command.argv.insert(command.argv.end(), {"sec", secondsText(*request.timeLimit)});
+        // CBC counts its seconds in CPU time unless told otherwise.
+        if (request.timeLimit)
+            command.argv.insert(command.argv.end(), {"timeMode", "elapsed", "sec", secondsText(*request.timeLimit)});
         if (!request.cbcStartFile.empty()) {
             command.argv.insert(command.argv.end(), {"mips", request.cbcStartFile});
             command.startGiven = true;

@@ -49,7 +49,7 @@ function checkHonest(label, answer) {
 try {
     const random = join(work, "random14.edges");
     writeFileSync(random, lines.join("\n") + "\n");
-    const graphs = [{ name: "village", path: join(examples, "village.dot"), limit: "60" }, { name: "random 14", path: random, limit: "10" }];
+    const graphs = [{ name: "village", path: join(examples, "village.dot"), limit: "60" }, { name: "random 14", path: random, limit: "20" }];
     const solvers = ["highs", ...(onPath("cbc") ? ["cbc"] : [])];
     for (const graph of graphs)
         for (const rows of [[], ["--cuts", "all"], ["--fill-grid"]])
