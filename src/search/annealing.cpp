@@ -74,8 +74,12 @@ public:
             return result;
         }
         const double meanWeight = graph_.totalWeight / static_cast<double>(graph_.edgeCount);
-        const double hot = goodStart ? 0.5 * meanWeight : std::max(meanUphill(2000), meanWeight);
-        const double cold = 0.02 * meanWeight;
+        // Tried on random graphs of 50 to 200 nodes and on trees: starting
+        // well below the mean uphill step of random moves and ending where a
+        // step of a fiftieth of a weight is still taken now and then works
+        // best; restarts from the best layout did worse than one long cooling.
+        const double hot = goodStart ? 0.5 * meanWeight : std::max(0.15 * meanUphill(2000), meanWeight);
+        const double cold = 0.03 * meanWeight;
         const int movableCount = static_cast<int>(movable_.size());
         // Copying the best layout costs O(n): look for a better one only about
         // every n moves, and always at the end.

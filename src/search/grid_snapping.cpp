@@ -12,6 +12,7 @@ namespace gridlp::search {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kLeastNodesForThreads = 1000;
 
 // A component laid out in a rectangle of its own: rows x columns cells.
 struct ComponentLayout {
@@ -204,7 +205,10 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
     for (std::size_t index = 0; index < components.size(); ++index) {
         const std::vector<int>& component = components[index];
         for (std::size_t k = 0; k < component.size(); ++k) localIndex[component[k]] = static_cast<int>(k);
-        const ComponentLayout layout = bestSnap(graph, side, component, points[index], localIndex, effort);
+        // Threads pay for their start only on large components.
+        SnapEffort componentEffort = effort;
+        if (component.size() < kLeastNodesForThreads) componentEffort.threads = 1;
+        const ComponentLayout layout = bestSnap(graph, side, component, points[index], localIndex, componentEffort);
         if (shelfRight + layout.columns > side) {
             shelfTop += shelfHeight;
             shelfHeight = 0;

@@ -114,6 +114,83 @@ double leastAssignment(const std::vector<std::vector<double>>& cost, int columns
     return total;
 }
 
+// Total weight plus, for a set of edge-disjoint odd cycles, the lightest
+// weight of each. The grid is bipartite: around any cycle of the graph the
+// row and column steps sum to zero, so the lengths of its edges add up to an
+// even number. An odd cycle therefore has an edge of length 2 or more, and
+// costs at least its weights plus its lightest one. Cycles are found one at a
+// time by breadth-first search (an edge within one level closes one) and
+// their edges removed; the work is capped, and any set found is a bound.
+double oddCycleBound(const SparseGraph& graph) {
+    const int n = graph.nodeCount;
+    std::vector<char> removed(graph.neighbours.size(), 0);
+    std::vector<int> level(static_cast<std::size_t>(n)), parent(static_cast<std::size_t>(n));
+    std::vector<long long> parentEdge(static_cast<std::size_t>(n));
+    std::vector<int> queue;
+    queue.reserve(static_cast<std::size_t>(n));
+    // The other direction of entry k: the entry of the same edge at its far end.
+    auto reverseEntry = [&](int from, long long k) {
+        const int to = graph.neighbours[k];
+        for (long long e = graph.first[to]; e < graph.first[to + 1]; ++e)
+            if (graph.neighbours[e] == from) return e;
+        return -1LL;
+    };
+    double extra = 0.0;
+    long long work = 0;
+    const long long workCap = 50000000;
+    for (bool found = true; found && work < workCap;) {
+        found = false;
+        std::fill(level.begin(), level.end(), -1);
+        for (int root = 0; root < n && !found; ++root) {
+            if (level[root] >= 0) continue;
+            level[root] = 0;
+            parent[root] = -1;
+            queue.assign(1, root);
+            for (std::size_t at = 0; at < queue.size() && !found; ++at) {
+                const int u = queue[at];
+                for (long long k = graph.first[u]; k < graph.first[u + 1]; ++k) {
+                    ++work;
+                    if (removed[k]) continue;
+                    const int v = graph.neighbours[k];
+                    if (level[v] < 0) {
+                        level[v] = level[u] + 1;
+                        parent[v] = u;
+                        parentEdge[v] = k;
+                        queue.push_back(v);
+                    } else if (level[v] == level[u]) {
+                        // u and v climb to their common ancestor: with the
+                        // edge u-v, an odd cycle.
+                        double lightest = graph.weights[k];
+                        std::vector<std::pair<int, long long>> edges{{u, k}};  // (owner, entry)
+                        for (int a = u, b = v; a != b; a = parent[a], b = parent[b]) {
+                            edges.push_back({parent[a], parentEdge[a]});
+                            edges.push_back({parent[b], parentEdge[b]});
+                            lightest = std::min({lightest, graph.weights[parentEdge[a]], graph.weights[parentEdge[b]]});
+                        }
+                        for (const auto& [owner, entry] : edges) {
+                            removed[entry] = 1;
+                            const long long back = reverseEntry(owner, entry);
+                            if (back >= 0) removed[back] = 1;
+                            work += graph.degree(graph.neighbours[entry]);
+                        }
+                        extra += lightest;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return graph.totalWeight + extra;
+}
+
+// With whole weights every layout costs a whole number.
+bool wholeWeights(const SparseGraph& graph) {
+    for (double w : graph.weights)
+        if (w != std::floor(w)) return false;
+    return true;
+}
+
 }  // namespace
 
 bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(bound)); }
@@ -131,7 +208,7 @@ double layoutLowerBound(const SparseGraph& graph, int side) {
     double stars = 0.0;
     for (int node = 0; node < graph.nodeCount; ++node) stars += starLength(weights[node], central);
     // Every edge is counted by both its ends.
-    double bound = std::max(graph.totalWeight, stars / 2.0);
+    double bound = std::max(oddCycleBound(graph), stars / 2.0);
 
     const long long cellCount = static_cast<long long>(side) * side;
     if (graph.nodeCount <= kAssignmentBoundNodes && cellCount <= kAssignmentBoundCells) {
@@ -151,6 +228,7 @@ double layoutLowerBound(const SparseGraph& graph, int side) {
         const double assigned = leastAssignment(cost, cells) / 2.0;
         bound = std::max(bound, assigned - 1e-12 * std::fabs(assigned));
     }
+    if (wholeWeights(graph)) bound = std::ceil(bound - 1e-9 * std::max(1.0, bound));
     return bound;
 }
 

@@ -276,6 +276,10 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
     };
     Matrix star(9);
     for (int leaf = 1; leaf < 9; ++leaf) star.edge(0, leaf);
+    Matrix fiveStar(6), lightFiveStar(6);
+    for (int leaf = 1; leaf < 6; ++leaf) fiveStar.edge(0, leaf), lightFiveStar.edge(0, leaf, 1.5);
+    Matrix pentagon(5);
+    for (int v = 0; v < 5; ++v) pentagon.edge(v, (v + 1) % 5, v + 1.0);
     Matrix heavyPath(3);
     heavyPath.edge(0, 1, 2.0), heavyPath.edge(1, 2, 1.0);
     const std::vector<Case> cases = {
@@ -285,6 +289,13 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
         // On a 3 x 3 grid the centre has 4 cells at 1 and 4 at 2 as well.
         {"star of 8 leaves, side 3", star, 3, (12.0 + 8.0) / 2.0},
         {"path: the sum of the weights", heavyPath, 3, 3.0},
+        // The grid is bipartite: an odd cycle has an edge two steps long, at
+        // best its lightest.
+        {"odd cycle, weights 1 to 5", pentagon, 3, 15.0 + 1.0},
+        // Hub 4 x 1 + 1 x 2, leaves 5 x 1: 5.5, and a whole-weight layout
+        // costs a whole number.
+        {"star of 5 leaves, whole weights", fiveStar, 3, 6.0},
+        {"star of 5 leaves weighing 1.5", lightFiveStar, 3, (1.5 * 6.0 + 1.5 * 5.0) / 2.0},
         {"no edges", Matrix(4), 0, 0.0},
     };
     for (const Case& test : cases) {

@@ -1,0 +1,68 @@
+// The layout search as the quality bench drives it:
+//   gridlp_layout_quality graph DESCRIPTION      an edge list on standard output
+//   gridlp_layout_quality search FILE SECONDS [SEED [THREADS]]
+//       one line: cost, bound, seconds, moves, stop reason and peak memory.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "gridlp/layout_search.h"
+#include "layout_quality_graphs.h"
+
+namespace {
+
+const char* stopName(int reason) {
+    switch (reason) {
+        case GRIDLP_SEARCH_STOP_TIME: return "time";
+        case GRIDLP_SEARCH_STOP_EFFORT: return "effort";
+        case GRIDLP_SEARCH_STOP_BOUND: return "bound";
+        default: return "cancel";
+    }
+}
+
+int search(const std::string& path, double seconds, unsigned long long seed, int threads) {
+    const gridlp::bench::EdgeListGraph graph = gridlp::bench::readEdgeList(path);
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.timeLimit = seconds;
+    options.seed = seed;
+    options.threads = threads;
+    std::vector<int> cells(static_cast<std::size_t>(graph.nodes));
+    gridlp_search_report report;
+    const int status = gridlp_search_layout_edges(graph.nodes, static_cast<long long>(graph.from.size()),
+                                                  graph.from.data(), graph.to.data(), graph.weight.data(), &options,
+                                                  cells.data(), &report);
+    if (status != GRIDLP_OK) {
+        std::fprintf(stderr, "gridlp_layout_quality: %s: %s\n", path.c_str(), report.message);
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("cost=%.17g bound=%.17g seconds=%.3f moves=%lld stop=%s peak_kib=%ld\n", report.cost,
+                report.lowerBound, report.seconds, report.moves, stopName(report.stopReason), usage.ru_maxrss);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "graph" && argc == 3) {
+            std::fputs(gridlp::bench::edgeListText(gridlp::bench::graphFromDescription(argv[2])).c_str(), stdout);
+            return 0;
+        }
+        if (command == "search" && argc >= 4 && argc <= 6)
+            return search(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
+                          argc > 5 ? std::atoi(argv[5]) : 0);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gridlp_layout_quality: %s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: gridlp_layout_quality graph KIND:ARGS:SEED | search FILE SECONDS [SEED [THREADS]]\n");
+    return 2;
+}
