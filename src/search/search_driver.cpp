@@ -21,6 +21,9 @@ namespace {
 // Graphs this small are laid out as well from random starts; the global
 // picture pays on larger sparse graphs.
 constexpr int kLeastNodesForGlobalStart = 10;
+// From this size on annealing from a random layout never catches up with
+// the global picture: every run starts from it.
+constexpr int kAllRunsFromGlobalStart = 1000;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -78,7 +81,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
             bool good = true;
             if (run == 0 && request.startCells) {
                 start.assign(request.startCells, request.startCells + graph.nodeCount);
-            } else if (!global.empty() && (run % 2 == 0 || runs == 1)) {
+            } else if (!global.empty() && (run % 2 == 0 || runs == 1 || graph.nodeCount >= kAllRunsFromGlobalStart)) {
                 start = global;
             } else {
                 start = randomLayout(graph.nodeCount, request.side, runSeed(request.seed, run) ^ 0x5eedULL);

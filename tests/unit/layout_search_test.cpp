@@ -160,6 +160,14 @@ TEST(LayoutSearch, LayoutIsValidAndPricedFromItsCells) {
     }
 }
 
+// A random tree: every node after the first joins an earlier one.
+EdgeList randomTree(int nodes, unsigned seed) {
+    std::mt19937 random(seed);
+    EdgeList edges;
+    for (int v = 1; v < nodes; ++v) edges.add(v, std::uniform_int_distribution<int>(0, v - 1)(random), 1.0 + v % 3);
+    return edges;
+}
+
 TEST(LayoutSearch, SameSeedAndEffortGiveTheSameLayout) {
     const Matrix matrix = gridlp::testing::randomWeightedGraph(40, 0.15, false, 11);
     for (int threads : {1, 4}) {
@@ -173,6 +181,13 @@ TEST(LayoutSearch, SameSeedAndEffortGiveTheSameLayout) {
         EXPECT_EQ(first.report.stopReason, GRIDLP_SEARCH_STOP_EFFORT);
         EXPECT_EQ(first.report.moves, 50000LL * threads);
     }
+    // Large enough that the global start tries its angles on several threads.
+    const EdgeList tree = randomTree(1200, 6);
+    const Search first = searchEdges(1200, tree, effortOptions(20000, 4, 7));
+    const Search second = searchEdges(1200, tree, effortOptions(20000, 4, 7));
+    ASSERT_EQ(first.status, GRIDLP_OK) << first.report.message;
+    EXPECT_EQ(first.cells, second.cells);
+    EXPECT_EQ(first.report.cost, second.report.cost);
 }
 
 // Runs stop as soon as one of them meets the bound; which run's layout is
