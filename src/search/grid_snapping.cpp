@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <system_error>
@@ -127,18 +128,33 @@ std::vector<Orientation> snapAll(const SparseGraph& graph, const std::vector<int
         }
     };
     const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), turns) - 1;
+    // What a thread throws (out of memory) is kept and thrown here once
+    // every thread has been joined.
+    std::vector<std::exception_ptr> failures(helpers + 1);
+    auto guarded = [&](std::size_t slot, std::size_t from, std::size_t step) {
+        try {
+            work(from, step);
+        } catch (...) {
+            failures[slot] = std::current_exception();
+        }
+    };
     std::vector<std::thread> pool;
+    bool allStarted = true;
     try {
-        for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work, k + 1, helpers + 1);
+        for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(guarded, k + 1, k + 1, helpers + 1);
     } catch (const std::system_error&) {
-        // Fewer threads: the turns of helpers never started are done below.
+        allStarted = false;
+    }
+    if (!allStarted) {
+        // Without every helper, this thread does every turn itself, once the
+        // others are done: the turns done twice come out the same.
         for (std::thread& thread : pool) thread.join();
         pool.clear();
-        work(0, 1);
-        return orientations;
     }
-    work(0, helpers + 1);
+    guarded(0, 0, allStarted ? helpers + 1 : 1);
     for (std::thread& thread : pool) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return orientations;
 }
 
