@@ -249,13 +249,14 @@ int runSolve(const SolveValues& values) {
         return answerWith(nullptr);
     }
     // From here on, the search's layout stands in when the solver cannot run.
-    const auto fallBack = [&](const std::string& why, int exitWithout) {
+    // shortly: what the status line says of the solver.
+    const auto fallBack = [&](const std::string& why, int exitWithout, const std::string& shortly) {
         if (!search) {
             std::fprintf(stderr, "gridlp: %s\n", why.c_str());
             return exitWithout;
         }
         std::fprintf(stderr, "gridlp: note: %s; the answer is the search's layout\n", why.c_str());
-        solverPart.whyNotRun = "the solver did not run";
+        solverPart.whyNotRun = shortly;
         return answerWith(nullptr);
     };
 
@@ -263,19 +264,19 @@ int runSolve(const SolveValues& values) {
     try {
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputError& error) {
-        return fallBack(error.what(), kExitBadInput);
+        return fallBack(error.what(), kExitBadInput, "no model: too large for memory");
     }
     if (const std::string note = roundedWeightsNote(input); !note.empty())
         std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
 
     ScratchDirectory scratch(scratchParent());
-    if (!scratch.ok()) return fallBack(scratch.error(), kExitOutputFailure);
+    if (!scratch.ok()) return fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
     gridlp_options options = toGridlpOptions(values.model);
     options.dialect = needsPortableDialect(*solver) ? GRIDLP_DIALECT_PORTABLE : options.dialect;
     if (const std::string problem = modelRoomProblem(input.n, options.dialect, scratch.parent(),
                                                      "set TMPDIR to a directory with more room");
         !problem.empty())
-        return fallBack(problem, kExitOutputFailure);
+        return fallBack(problem, kExitOutputFailure, "no model: no room for it");
     options.cancel = cancelFlag();
     gridlp_report report{};
     const std::string modelPath = scratch.file("model.lp");
@@ -285,7 +286,7 @@ int runSolve(const SolveValues& values) {
         std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
         return interruptedExitStatus();
     }
-    if (written != GRIDLP_OK) return fallBack(report.message, kExitOutputFailure);
+    if (written != GRIDLP_OK) return fallBack(report.message, kExitOutputFailure, "the model could not be written");
 
     SolverRequest request;
     request.solver = *solver;
@@ -301,14 +302,15 @@ int runSolve(const SolveValues& values) {
             std::fprintf(stderr, "gridlp: note: the solver starts without the search's layout: %s\n", why.c_str());
     }
     if (const std::optional<double> left = secondsLeft(deadline)) {
-        if (*left < kLeastSolverSeconds) return fallBack("the time limit was spent before the solver could start", kExitNoLayout);
+        if (*left < kLeastSolverSeconds) return fallBack("the time limit was spent before the solver could start", kExitNoLayout,
+                            "no time left for the solver");
         request.timeLimit = *left;
     }
     SolverResult result;
     try {
         result = runSolver(request, portableModelColumns(input));
     } catch (const SolverError& error) {
-        if (search) return fallBack(error.what(), kExitSolverFailure);
+        if (search) return fallBack(error.what(), kExitSolverFailure, "the solver gave no layout");
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         if (cancelRequested()) {
             std::fprintf(stderr, "gridlp: interrupted by %s\n", interruptingSignalName());
@@ -316,7 +318,9 @@ int runSolve(const SolveValues& values) {
         }
         return kExitSolverFailure;
     } catch (const SolutionError& error) {
-        if (search) return fallBack(std::string("cannot read the solver's solution: ") + error.what(), kExitSolverFailure);
+        if (search)
+            return fallBack(std::string("cannot read the solver's solution: ") + error.what(), kExitSolverFailure,
+                            "the solver gave no layout");
         std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
         return cancelRequested() ? interruptedExitStatus() : kExitSolverFailure;
     }
