@@ -347,7 +347,7 @@ int runSolve(const SolveValues& values) {
 
 void addSolveCommand(CLI::App& app) {
     auto values = std::make_shared<SolveValues>();
-    CLI::App* solve = app.add_subcommand("solve", "Solve the model of a graph and print the layout");
+    CLI::App* solve = app.add_subcommand("solve", "Lay a graph out: the layout search, then a solver on the model started from its layout");
     solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
         ->required();
     solve->add_option("--solver", values->solver,
