@@ -58,7 +58,7 @@ function giveStart(model, text) {
 
 try {
     const highs = await loadHighs();
-    const model = highs.createModel({ format: "lp", data: readFileSync(modelPath, "utf8") });
+    const model = highs.createModel({ format: "lp", data: readFileSync(modelPath) });
     try {
         // HiGHS stops by default once within 0.01 % of its bound and still says
         // "Optimal"; a heavy edge makes that slack hide real differences.
