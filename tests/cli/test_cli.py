@@ -502,6 +502,48 @@ class ReadingRules(ToolTest):
                 # One line per kind, and none where nothing was dropped or merged.
                 self.assertLessEqual(len(note_lines), len(notes), message)
 
+    def test_files_networkx_itself_writes_read_as_networkx_holds_them(self):
+        # Debian's networkx (python3-networkx) writes the files; the expected
+        # graphs are what the script put in.
+        script = """
+import sys
+import networkx as nx
+out = sys.argv[1]
+g = nx.Graph()
+g.add_edge("Oslo", "Bergen", weight=3)
+g.add_edge("Oslo", "Trondheim", weight=2)
+g.add_edge("Oslo", "Stavanger", weight=1)
+g.add_edge("Bergen", "Trondheim", weight=1.5)
+nx.write_graphml(g, out + "/g.graphml")
+nx.write_edgelist(g, out + "/g.edgelist")
+nx.write_edgelist(g, out + "/g.weights", data=["weight"])
+nx.write_graphml(nx.convert_node_labels_to_integers(g, label_attribute="name"), out + "/numbered.graphml")
+d = nx.DiGraph()
+d.add_edge("a", "b", weight=2)
+d.add_edge("b", "a", weight=3)
+d.add_edge("b", "b", weight=1)
+d.add_edge("b", "c", weight=1)
+nx.write_graphml(d, out + "/d.graphml")
+"""
+        made = subprocess.run(["/usr/bin/python3", "-c", script, self.dir], capture_output=True, timeout=120)
+        if made.returncode != 0 and b"No module named 'networkx'" in made.stderr:
+            self.skipTest("Debian's python3-networkx is not installed")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        cities = Graph(["Oslo", "Bergen", "Trondheim", "Stavanger"],
+                       [("Oslo", "Bergen", 3), ("Oslo", "Trondheim", 2), ("Oslo", "Stavanger", 1),
+                        ("Bergen", "Trondheim", 1.5)])
+        cases = [("g.graphml", cities, 0), ("g.edgelist", cities, 0), ("g.weights", cities, 0),
+                 ("numbered.graphml", cities, 0),
+                 ("d.graphml", Graph(["a", "b", "c"], [("a", "b", 5), ("b", "c", 1)]), 2)]
+        for name, graph, notes in cases:
+            with self.subTest(name):
+                done = self.tool("write", self.path(name), "-o", self.path("model.lp"), "--stats", "--names")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(self.read(self.path("model.lp")), self.reference(graph, arguments(0)))
+                fields = self.stats(done.stderr)
+                self.assertEqual([fields.get("node %d" % i) for i in range(len(graph.names))], graph.names)
+                self.assertEqual(done.stderr.decode().count("gridlp: note: "), notes, done.stderr)
+
     def test_the_rules_are_stated_in_the_help(self):
         done = self.tool("write", "--help")
         self.assertEqual(done.returncode, 0)
