@@ -41,7 +41,20 @@ bool writeOwner(const std::string& path) {
     return ::close(fd) == 0 && written;
 }
 
+// The library writes model.lp to a temporary file beside it first; a run
+// killed while writing leaves that file behind (".model.lp.tmp-...").
+constexpr const char* kModelTemporaryPrefix = ".model.lp.tmp-";
+
+bool isModelTemporary(const std::string& name) { return name.rfind(kModelTemporaryPrefix, 0) == 0; }
+
 bool removeRunFiles(const std::string& directory) {
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        std::vector<std::string> temporaries;
+        while (const dirent* entry = ::readdir(dir))
+            if (isModelTemporary(entry->d_name)) temporaries.push_back(entry->d_name);
+        ::closedir(dir);
+        for (const std::string& name : temporaries) ::unlink((directory + "/" + name).c_str());
+    }
     for (const char* name : kRunFiles) ::unlink((directory + "/" + name).c_str());
     return ::rmdir(directory.c_str()) == 0;
 }
@@ -53,7 +66,7 @@ bool onlyRunFiles(const std::string& directory) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        bool known = false;
+        bool known = isModelTemporary(name);
         for (const char* runFile : kRunFiles) known = known || name == runFile;
         only = only && known;
     }

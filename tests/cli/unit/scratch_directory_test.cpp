@@ -71,6 +71,7 @@ TEST(ScratchDirectory, ALaterRunRemovesOnlyWhatADeadRunOfItsOwnLeft) {
     const Case cases[] = {
         {"gridlp-solve-dead01", dead, {"model.lp", "solution.txt"}, true},
         {"gridlp-solve-reuse1", reused, {"model.lp"}, true},
+        {"gridlp-solve-inwrit", dead, {".model.lp.tmp-4242-1-1797933725"}, true},  // killed while writing
         {"gridlp-solve-alive1", me + "\n", {"model.lp"}, false},
         {"gridlp-solve-noown1", "", {"model.lp"}, false},
         {"gridlp-solve-cut001", std::to_string(endedPid()), {}, false},  // no line end: still being written
@@ -85,7 +86,7 @@ TEST(ScratchDirectory, ALaterRunRemovesOnlyWhatADeadRunOfItsOwnLeft) {
         if (!c.owner.empty()) writeText(directory + "/owner", c.owner);
         for (const char* file : c.files) writeText(directory + "/" + file, "text\n");
     }
-    EXPECT_EQ(removeAbandonedScratch(base), 2);
+    EXPECT_EQ(removeAbandonedScratch(base), 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
         EXPECT_EQ(exists(std::string(base) + "/" + c.directory), !c.removed);
