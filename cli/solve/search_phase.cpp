@@ -9,7 +9,14 @@ namespace gridlp::cli {
 
 namespace {
 
-constexpr double kShareBeforeSolver = 1.0 / 3.0;
+// The solver proves small graphs optimal within seconds from the search's
+// layout; past a few dozen nodes its model takes most of a short limit to
+// read, and the search's own moves pay more.
+constexpr double kShareBeforeSolverSmall = 1.0 / 3.0;
+constexpr double kShareBeforeSolverMedium = 2.0 / 3.0;
+constexpr double kShareBeforeSolverLarge = 0.9;
+constexpr int kSmallGraphNodes = 16;
+constexpr int kMediumGraphNodes = 60;
 constexpr double kLongestBeforeSolver = 60.0;
 constexpr double kDefaultSecondsBeforeSolver = 10.0;
 constexpr double kDefaultSecondsAlone = 30.0;
@@ -25,9 +32,14 @@ SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int
     const long long n = nodeCount;
     budget.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
     if (timeLimit) {
-        budget.seconds = searchAlone ? *timeLimit : std::min(*timeLimit * kShareBeforeSolver, kLongestBeforeSolver);
-        // Alone, the search has the whole limit to itself.
-        if (searchAlone) budget.effort = 0;
+        const double share = nodeCount <= kSmallGraphNodes    ? kShareBeforeSolverSmall
+                             : nodeCount <= kMediumGraphNodes ? kShareBeforeSolverMedium
+                                                              : kShareBeforeSolverLarge;
+        budget.seconds = searchAlone ? *timeLimit : std::min(*timeLimit * share, kLongestBeforeSolver);
+        // Past the small graphs, whose optimum the solver proves, the search
+        // uses its share whole (it still stops early when it meets the lower
+        // bound); alone, it has all of the limit.
+        if (searchAlone || nodeCount > kSmallGraphNodes) budget.effort = 0;
     } else {
         budget.seconds = searchAlone ? kDefaultSecondsAlone : kDefaultSecondsBeforeSolver;
     }
