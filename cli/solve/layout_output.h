@@ -13,10 +13,6 @@
 
 namespace gridlp::cli {
 
-// Exit statuses beside those of exit_status.h.
-inline constexpr int kExitNoLayout = 3;        // the solver or the file gave no valid layout
-inline constexpr int kExitSolverFailure = 4;   // the solver could not be run
-
 struct PictureFiles {
     std::string svg;  // "" for none
     std::string dot;
