@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "fuzz_support.h"
+#include "gridlp/gridlp.h"
 #include "input/graph_input.h"
 #include "solve/layout.h"
 #include "solve/solution_readers.h"
@@ -40,7 +41,7 @@ void checkMessage(const std::string& message, const char* what) {
 
 void checkLayout(const gridlp::cli::Layout& layout, const GraphInput& graph) {
     if (static_cast<int>(layout.cells.size()) != graph.n) fail("a layout without a cell for every node");
-    if (layout.gridSide != gridlp::cli::gridSideFor(graph.n)) fail("a layout on a grid of the wrong side");
+    if (layout.gridSide != gridlp_grid_side(graph.n)) fail("a layout on a grid of the wrong side");
     std::set<std::pair<int, int>> used;
     for (const auto& cell : layout.cells) {
         if (cell.row < 0 || cell.column < 0 || cell.row >= layout.gridSide || cell.column >= layout.gridSide)

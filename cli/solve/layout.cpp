@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "gridlp/gridlp.h"
 #include "solve/layout_text.h"
 
 namespace gridlp::cli {
@@ -42,7 +43,7 @@ std::string name(const std::string& prefix, std::initializer_list<int> indices) 
 
 std::vector<std::string> columnsInOrder(const GraphInput& graph, bool fillGrid) {
     const int n = graph.n;
-    const int side = gridSideFor(n);
+    const int side = gridlp_grid_side(n);
     const int total = fillGrid ? side * side : n;
     std::vector<std::string> columns;
     std::set<std::string> seen;
@@ -67,12 +68,6 @@ std::vector<std::string> columnsInOrder(const GraphInput& graph, bool fillGrid) 
 
 }  // namespace
 
-int gridSideFor(int nodeCount) {
-    int k = 2;
-    while (k * k < nodeCount) ++k;
-    return k + 1;
-}
-
 std::string roundedWeightsNote(const GraphInput& graph) {
     for (const Edge& edge : modelEdges(graph)) {
         if (!std::isfinite(edge.weight)) continue;
@@ -94,7 +89,7 @@ std::vector<Edge> modelEdges(const GraphInput& graph) {
 
 Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph) {
     Layout layout;
-    layout.gridSide = gridSideFor(graph.n);
+    layout.gridSide = gridlp_grid_side(graph.n);
     std::vector<std::vector<Cell>> placed(static_cast<std::size_t>(graph.n));
     for (const auto& [column, value] : solution.values) {
         int v = 0, r = 0, c = 0;

@@ -31,9 +31,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Side of the grid the model uses for n nodes (as the library sizes it).
-int gridSideFor(int nodeCount);
-
 // Maps the x_<v>_<r>_<c> values of the real nodes to cells: a value above
 // 0.5 means placed. Dummy nodes (v >= n) are ignored. Throws LayoutError.
 Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph);

@@ -55,7 +55,7 @@ bool freeSpaceIsLocal(long type) {
 double modelBytesAtLeast(int nodeCount, int dialect) {
     if (nodeCount < 1) return 0;
     const double n = nodeCount;
-    const int side = gridSideFor(nodeCount);
+    const int side = gridlp_grid_side(nodeCount);
     const double cells = static_cast<double>(side) * side;
     const double nodeDigits = digitsBelow(nodeCount);  // sum over v of digits(v)
     double cellDigits = 0;                             // sum over the cells of digits(r) + digits(c)

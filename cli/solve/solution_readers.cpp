@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gridlp/gridlp.h"
 #include "signals.h"
 #include "solve/layout.h"
 
@@ -143,7 +144,7 @@ enum class ColumnKind { Unknown, Placement, DummyPlacement, Distance };
 // columns are continuous) or d_I_J (I < J below n), exactly as the library
 // names them.
 ColumnKind columnKind(std::string_view name, int nodeCount) {
-    const long long side = gridSideFor(nodeCount);
+    const long long side = gridlp_grid_side(nodeCount);
     long long a = 0, b = 0, c = 0;
     if (name.substr(0, 2) == "x_") {
         name.remove_prefix(2);
@@ -162,7 +163,7 @@ ColumnKind columnKind(std::string_view name, int nodeCount) {
 void LineReader::record(SolverSolution& solution, std::string_view name, double value) const {
     if (model_.nodeCount >= 0) {
         const ColumnKind kind = columnKind(name, model_.nodeCount);
-        const int side = gridSideFor(model_.nodeCount);
+        const int side = gridlp_grid_side(model_.nodeCount);
         if (kind == ColumnKind::Unknown)
             fail("\"" + shown(name) + "\" is no column of the model of this graph (" +
                  std::to_string(model_.nodeCount) + " nodes on a " + std::to_string(side) + " x " +

@@ -42,7 +42,7 @@ GraphInput graphOf(int n, const std::vector<std::pair<int, int>>& edges) {
 
 // Least cost over every placement of the nodes on distinct cells.
 double bruteForceOptimum(const GraphInput& graph) {
-    const int side = gridSideFor(graph.n);
+    const int side = gridlp_grid_side(graph.n);
     std::vector<int> cellOf(static_cast<std::size_t>(graph.n), -1);
     std::vector<bool> used(static_cast<std::size_t>(side * side), false);
     double best = INFINITY;

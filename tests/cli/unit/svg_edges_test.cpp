@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "gridlp/gridlp.h"
 #include "solve/svg_picture.h"
 
 namespace gridlp::cli {
@@ -103,7 +104,7 @@ TEST(SvgEdges, NoEdgeRunsUnderABoxItDoesNotJoinOnCrowdedLayouts) {
         // The nodes on cells of the grid in a scrambled order, as a poor
         // layout puts them: long edges across many boxes.
         Layout layout;
-        layout.gridSide = gridSideFor(c.nodes);
+        layout.gridSide = gridlp_grid_side(c.nodes);
         std::vector<int> cells(static_cast<std::size_t>(layout.gridSide * layout.gridSide));
         std::iota(cells.begin(), cells.end(), 0);
         for (std::size_t i = cells.size() - 1; i > 0; --i)

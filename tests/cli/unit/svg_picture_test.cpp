@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gridlp/gridlp.h"
 #include "solve/svg_picture.h"
 
 namespace gridlp::cli {
@@ -27,7 +28,7 @@ TEST(SvgPicture, NamesXmlCannotHoldBecomeReplacementCharacters) {
     GraphInput graph;
     Layout layout;
     graph.n = static_cast<int>(std::size(nodes));
-    layout.gridSide = gridSideFor(graph.n);
+    layout.gridSide = gridlp_grid_side(graph.n);
     for (int v = 0; v < graph.n; ++v) {
         graph.names.push_back(nodes[v].name);
         layout.cells.push_back({v / layout.gridSide, v % layout.gridSide});
