@@ -10,7 +10,7 @@
 
 #include "search/annealing.h"
 
-#include "search/spectral_embedding.h"
+#include "search/laplacian_embedding.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {

@@ -12,7 +12,7 @@
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
 #include "search/random_source.h"
-#include "search/spectral_embedding.h"
+#include "search/laplacian_embedding.h"
 
 namespace gridlp::search {
 

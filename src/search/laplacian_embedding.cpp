@@ -1,4 +1,4 @@
-#include "search/spectral_embedding.h"
+#include "search/laplacian_embedding.h"
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
