@@ -75,11 +75,6 @@ std::string parserFailure(const InputSource& source, const std::string& message)
     return positionText(source, lineOfParserMessage(message), 1) + ": " + reason;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // " (found 'color', 'len')", or "" for a graph whose edges have none.
 std::string edgeAttributesText(Agraph_t* root) {
     std::string names;

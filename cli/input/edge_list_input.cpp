@@ -18,12 +18,6 @@ namespace gridlp::cli {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 // The columns of a header line, if it is one.
 struct EdgeTable {
     char separator = ',';

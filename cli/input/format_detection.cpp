@@ -9,12 +9,6 @@ namespace gridlp::cli {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 bool looksLikeDot(const std::string& text, std::size_t start) {
     if (text.compare(start, 2, "//") == 0 || text.compare(start, 2, "/*") == 0) return true;
     std::size_t end = start;

@@ -23,11 +23,6 @@ std::string elementPosition(const InputSource& source, const pugi::xml_node& ele
     return positionAt(source, nameOffset > 0 ? static_cast<std::size_t>(nameOffset - 1) : 0);
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool forDomain(const pugi::xml_node& key, const char* domain) {
     const std::string target = key.attribute("for").as_string("all");
     return target == domain || target == "all";

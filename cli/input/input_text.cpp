@@ -1,5 +1,6 @@
 #include "input_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -84,6 +85,12 @@ std::string positionAt(const InputSource& source, std::size_t offset) {
             lineStart = at + 1;
         }
     return positionText(source, line, static_cast<int>(end - lineStart) + 1);
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
 }
 
 }  // namespace gridlp::cli

@@ -13,6 +13,9 @@ struct InputSource {
     std::string text;
 };
 
+// The text in ASCII lower case, for names matched without regard to case.
+std::string lowered(std::string_view text);
+
 // Reads the whole file, or standard input for "-". Throws InputError
 // "<path>: cannot read: <reason>".
 InputSource readInputText(const std::string& pathOrDash);
