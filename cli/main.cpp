@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "command_line.h"
-#include "commands.h"
-#include "exit_status.h"
-#include "signals.h"
+#include "commands/command_line.h"
+#include "commands/commands.h"
+#include "commands/exit_status.h"
+#include "common/signals.h"
 
 int main(int argc, char** argv) {
     try {

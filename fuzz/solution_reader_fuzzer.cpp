@@ -12,8 +12,8 @@
 #include "fuzz_support.h"
 #include "gridlp/gridlp.h"
 #include "input/graph_input.h"
-#include "solve/layout.h"
-#include "solve/solution_readers.h"
+#include "solving/layout.h"
+#include "solving/solution_readers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "graph_input.h"
-#include "signals.h"
+#include "common/signals.h"
 #include "storage_limit.h"
 
 namespace gridlp::cli {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "solve/edge_routing.h"
+#include "output/edge_routing.h"
 
 namespace gridlp::cli {
 namespace {

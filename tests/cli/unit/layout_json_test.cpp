@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "solve/layout_json.h"
+#include "output/layout_json.h"
 
 namespace {
 

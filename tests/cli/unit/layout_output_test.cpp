@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "solve/layout_output.h"
+#include "output/layout_output.h"
 
 namespace gridlp::cli {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "solve/layout_text.h"
+#include "output/layout_text.h"
 
 namespace gridlp::cli {
 namespace {

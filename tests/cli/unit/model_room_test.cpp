@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gridlp/gridlp.h"
-#include "solve/model_room.h"
+#include "solving/model_room.h"
 
 namespace gridlp::cli {
 namespace {

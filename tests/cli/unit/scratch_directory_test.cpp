@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "solve/scratch_directory.h"
+#include "solving/scratch_directory.h"
 
 namespace gridlp::cli {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gridlp/gridlp.h"
-#include "solve/layout.h"
-#include "solve/solution_readers.h"
+#include "solving/layout.h"
+#include "solving/solution_readers.h"
 
 namespace gridlp::cli {
 namespace {

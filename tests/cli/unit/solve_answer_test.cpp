@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "solve/solve_answer.h"
+#include "commands/solve_answer.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "commands.h"
-#include "solve/layout.h"
-#include "solve/solver_runner.h"
+#include "commands/command_line.h"
+#include "commands/commands.h"
+#include "solving/layout.h"
+#include "solving/solver_runner.h"
 
 namespace gridlp::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "solve/solver_process.h"
-#include "solve/solver_runner.h"
+#include "solving/solver_process.h"
+#include "solving/solver_runner.h"
 
 namespace gridlp::cli {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gridlp/gridlp.h"
-#include "solve/svg_picture.h"
+#include "output/svg_picture.h"
 
 namespace gridlp::cli {
 namespace {

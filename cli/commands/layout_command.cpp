@@ -1,0 +1,115 @@
+// gridlp layout GRAPH SOLUTION: for users who run the solver themselves.
+// Reads the solver's solution file, checks that it is a layout of the graph
+// and shows it with its cost recomputed from the graph.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/exit_status.h"
+#include "input/graph_input.h"
+#include "input/graph_options.h"
+#include "common/signals.h"
+#include "solving/layout.h"
+#include "output/layout_json.h"
+#include "output/layout_output.h"
+#include "output/output_paths.h"
+#include "output/layout_text.h"
+#include "solving/solution_readers.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct LayoutValues {
+    std::string graph;
+    std::string solution;
+    std::string solutionFormat = "auto";
+    GraphReadOptions input;
+    PictureFiles pictures;
+    std::string json;
+};
+
+int runLayout(const LayoutValues& values) {
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}, {"--json", values.json}};
+    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
+        return kExitBadInput;
+    }
+    if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        return kExitOutputFailure;
+    }
+    GraphInput input;
+    try {
+        input = readGraphInput(values.graph, values.input);
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+    SolverSolution solution;
+    try {
+        solution = readSolutionFile(values.solution, solutionFormatFromName(values.solutionFormat),
+                                    portableModelColumns(input));
+    } catch (const SolutionError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return cancelRequested() ? interruptedExitStatus() : kExitBadInput;  // a signal stops a long read
+    }
+    const std::string source = std::string(formatName(solution.format)) + " solution";
+    if (!solution.hasLayout()) {
+        std::printf("no layout in %s\n%s\n", values.solution.c_str(), statusLine(solution, source).c_str());
+        return kExitNoLayout;
+    }
+    Layout layout;
+    try {
+        layout = layoutFromSolution(solution, input);
+    } catch (const LayoutError& error) {
+        std::fprintf(stderr, "gridlp: %s: %s\n", values.solution.c_str(), error.what());
+        return kExitNoLayout;
+    }
+    const double cost = layoutCost(layout, input);
+    // With the JSON on standard output, the text answer moves to standard error.
+    printLayout(values.json == "-" ? stderr : stdout, layout, input, cost, solution, source);
+    if (solution.objective && std::fabs(*solution.objective - cost) > 1e-6 * std::max(1.0, std::fabs(cost)))
+        std::fprintf(stderr, "gridlp: note: the solution file gives the objective %s, the layout costs %s\n",
+                     numberText(*solution.objective).c_str(), numberText(cost).c_str());
+    bool written = writePictures(values.pictures, layout, input, cost);
+    if (!values.json.empty()) {
+        LayoutFacts facts;
+        facts.cost = cost;
+        facts.optimal = solution.status == SolveStatus::Optimal;
+        // A solver that proved the layout optimal proved its cost a bound.
+        facts.bound = facts.optimal ? std::optional<double>(cost) : solution.bestBound;
+        facts.status = statusName(solution.status);
+        facts.solver = source;
+        written = writeJsonFile(values.json, layoutJson(layout, input, facts)) && written;
+    }
+    return written ? kExitSuccess : kExitOutputFailure;
+}
+
+}  // namespace
+
+void addLayoutCommand(CLI::App& app) {
+    auto values = std::make_shared<LayoutValues>();
+    CLI::App* layout = app.add_subcommand("layout", "Show the layout in a solver's solution file of the graph's model");
+    layout->add_option("GRAPH", values->graph, "The graph the model was written for")->required();
+    layout->add_option("SOLUTION", values->solution,
+                       "Solution file: HiGHS's, CBC's (solu), GLPK's printable (-o) or raw (--write) output")
+        ->required();
+    layout->add_option("--solution-format", values->solutionFormat, "Kind of solution file, detected unless given")
+        ->check(CLI::IsMember({"auto", "highs", "cbc", "glpk", "glpk-raw"}))
+        ->default_str("auto");
+    layout->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
+    layout->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    layout->add_option("--json", values->json,
+                       "Write the layout as JSON (name, row, column of every node; cost, status) to this file; - for standard output");
+    addGraphInputOptions(layout, values->input);
+    layout->callback([values] { setExitStatus(runLayout(*values)); });
+}
+
+}  // namespace gridlp::cli

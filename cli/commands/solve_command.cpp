@@ -1,0 +1,377 @@
+// gridlp solve GRAPH: runs the library's layout search, then writes the model
+// to a temporary file and runs a solver on it, started from the search's
+// layout, with its log on standard error; prints the better layout with the
+// best bound known.
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+#include <unistd.h>
+
+#include "commands/commands.h"
+#include "commands/exit_status.h"
+#include "input/graph_input.h"
+#include "input/graph_options.h"
+#include "gridlp/gridlp.h"
+#include "commands/model_options.h"
+#include "common/signals.h"
+#include "solving/layout.h"
+#include "output/layout_json.h"
+#include "output/layout_output.h"
+#include "solving/model_room.h"
+#include "output/output_paths.h"
+#include "solving/scratch_directory.h"
+#include "solving/search_phase.h"
+#include "commands/solve_answer.h"
+#include "solving/solver_start.h"
+#include "output/layout_text.h"
+#include "solving/solver_runner.h"
+#include "input/storage_limit.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+struct SolveValues {
+    std::string graph;
+    GraphReadOptions input;
+    std::string solver = "highs";
+    double timeLimit = 0.0;
+    std::string saveSolution;
+    std::string json;
+    bool noSearch = false;
+    PictureFiles pictures;
+    ModelOptionValues model;
+    const CLI::Option* dialectOption = nullptr;
+    const CLI::Option* timeLimitOption = nullptr;
+};
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::string text;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    std::fclose(in);
+    std::string error;
+    if (writeTextFile(to, text, &error)) return true;
+    std::fprintf(stderr, "gridlp: cannot write %s: %s\n", to.c_str(), error.c_str());
+    return false;
+}
+
+// A time limit is a finite number of seconds above 0, as strtod reads it.
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+        errno = 0;
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0) return {};
+        return "expected a number of seconds above 0, found '" + text + "'";
+    },
+    "SECONDS");
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds left before the deadline, none without one.
+std::optional<double> secondsLeft(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) return std::nullopt;
+    return std::chrono::duration<double>(*deadline - Clock::now()).count();
+}
+
+// The solver gets no less than this; with less left, it is not started.
+constexpr double kLeastSolverSeconds = 0.05;
+// How long past the deadline a solver may take to stop by itself.
+constexpr std::chrono::milliseconds kSolverOverrun{1000};
+
+void printSearchLine(const SearchOutcome& search) {
+    std::string verdict = search.provenOptimal ? "optimal: it meets the lower bound"
+                                               : "lower bound " + numberText(search.lowerBound);
+    std::fprintf(stderr, "gridlp: search: cost %s in %.2f s (%s)\n", numberText(search.cost).c_str(), search.seconds,
+                 verdict.c_str());
+    std::fflush(stderr);
+}
+
+// The search's layout, oriented into the one copy the model's symmetry rows
+// keep, as start files for the solvers that take one. false (and the reason
+// in *why) when it cannot be given.
+bool writeStartFiles(const SearchOutcome& search, const std::vector<double>& weights, const GraphInput& input,
+                     const gridlp_options& options, Solver solver, const ScratchDirectory& scratch,
+                     SolverRequest& request, std::string* why) {
+    const int side = search.layout.gridSide;
+    std::vector<int> cells;
+    for (const Cell& cell : search.layout.cells) cells.push_back(cell.row * side + cell.column);
+    ModelStart start;
+    start.side = side;
+    start.realNodes = input.n;
+    start.modelCells.assign(static_cast<std::size_t>(options.fillGrid ? side * side : input.n), 0);
+    gridlp_report report{};
+    if (gridlp_orient_start(weights.data(), input.n, input.n, &options, cells.data(), start.modelCells.data(),
+                            &report) != GRIDLP_OK) {
+        *why = report.message;
+        return false;
+    }
+    std::string error;
+    if (solver == Solver::Highs) {
+        request.highsStartFile = scratch.file("start.txt");
+        if (writeTextFile(request.highsStartFile, highsStartText(start), &error)) return true;
+    } else if (solver == Solver::Cbc) {
+        request.cbcStartFile = scratch.file("start.sol");
+        if (writeTextFile(request.cbcStartFile, cbcStartText(start, search.cost), &error)) return true;
+    }
+    *why = "cannot write the start file: " + error;
+    request.highsStartFile.clear();
+    request.cbcStartFile.clear();
+    return false;
+}
+
+// Prints the answer and writes the files asked for; the exit status.
+int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* solverRun, const GraphInput& input,
+               const SolveValues& values) {
+    const bool interrupted = cancelRequested();
+    if (interrupted)
+        std::fprintf(stderr, "gridlp: interrupted by %s%s\n", interruptingSignalName(),
+                     !solverRun                                    ? ""
+                     : solverRun->stopCause == StopCause::Signal ? "; the solver was stopped"
+                                                                   : " after the solver ended");
+    if (!answer) {
+        std::printf("no layout found\n%s\n",
+                    solverRun ? statusLine(solverRun->solution, solverRun->solverName).c_str() : "status: no solution");
+        return interrupted ? interruptedExitStatus() : kExitNoLayout;
+    }
+    // With the JSON on standard output, the text answer moves to standard error.
+    if (values.json == "-") {
+        printAnswer(stderr, *answer, input);
+    } else {
+        // Printed whole into memory first: stdio would go on writing to a
+        // full pipe after a signal, the rest of the layout waiting there for
+        // ever.
+        char* printed = nullptr;
+        std::size_t printedSize = 0;
+        if (std::FILE* memory = ::open_memstream(&printed, &printedSize)) {
+            printAnswer(memory, *answer, input);
+            std::fclose(memory);
+            writeStandardOutput(std::string(printed, printedSize));
+            std::free(printed);
+        } else {
+            printAnswer(stdout, *answer, input);
+        }
+    }
+    bool written = writePictures(values.pictures, answer->layout, input, answer->facts.cost);
+    if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;
+    // A signal while the layout or the pictures were written counts too.
+    if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
+    return cancelRequested() ? interruptedExitStatus() : kExitSuccess;
+}
+
+int runSolve(const SolveValues& values) {
+    const Clock::time_point started = Clock::now();
+    const bool searchAlone = values.solver == "none";
+    const bool runSearch = searchAlone || !values.noSearch;
+    const std::optional<double> timeLimit =
+        values.timeLimitOption && values.timeLimitOption->count() > 0 ? std::optional<double>(values.timeLimit) : std::nullopt;
+    std::optional<Clock::time_point> deadline;
+    if (timeLimit) deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+
+    const std::vector<std::pair<std::string, std::string>> outputs = {{"--svg", values.pictures.svg},
+                                                                      {"--dot", values.pictures.dot},
+                                                                      {"--json", values.json},
+                                                                      {"--save-solution", values.saveSolution}};
+    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
+        return kExitBadInput;
+    }
+    if (searchAlone && values.noSearch) {
+        std::fprintf(stderr, "gridlp: --solver none runs the search alone; it cannot go with --no-search\n");
+        return kExitBadInput;
+    }
+    if (searchAlone && !values.saveSolution.empty()) {
+        std::fprintf(stderr, "gridlp: --solver none writes no solver's solution to save; leave out --save-solution\n");
+        return kExitBadInput;
+    }
+    if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
+        return kExitOutputFailure;
+    }
+    const std::optional<Solver> solver = solverFromName(values.solver);
+    if (solver && values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
+        needsPortableDialect(*solver)) {
+        std::fprintf(stderr, "gridlp: %s cannot read the exact dialect; leave out --dialect or give --dialect portable\n",
+                     values.solver.c_str());
+        return kExitBadInput;
+    }
+    if (solver) {
+        if (const std::string missing = solverMissing(*solver); !missing.empty()) {
+            std::fprintf(stderr, "gridlp: %s\n", missing.c_str());
+            return kExitSolverFailure;
+        }
+    }
+    setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
+    GraphInput input;
+    try {
+        input = readGraphInput(values.graph, values.input);
+    } catch (const InputInterrupted& error) {
+        std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
+        return interruptedExitStatus();
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        return kExitBadInput;
+    }
+
+    // Every run clears what killed runs left, whether it needs a model or not.
+    removeAbandonedScratch(scratchParent());
+
+    std::optional<SearchOutcome> search;
+    if (runSearch) {
+        try {
+            search = searchLayout(input, searchBudget(timeLimit, searchAlone, input.n), cancelFlag());
+            printSearchLine(*search);
+        } catch (const SearchError& error) {
+            std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
+            if (searchAlone) return kExitBadInput;
+        }
+    }
+    SolverPart solverPart;
+    const auto answerWith = [&](const SolverResult* run) {
+        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values);
+    };
+    if (searchAlone) return answerWith(nullptr);
+    if (cancelRequested()) return answerWith(nullptr);
+    // Without a solution file to save, a layout proven optimal needs no solver.
+    if (search && search->provenOptimal && values.saveSolution.empty()) {
+        return answerWith(nullptr);
+    }
+    // From here on, the search's layout stands in when the solver cannot run.
+    // shortly: what the status line says of the solver.
+    const auto fallBack = [&](const std::string& why, int exitWithout, const std::string& shortly) {
+        if (!search) {
+            std::fprintf(stderr, "gridlp: %s\n", why.c_str());
+            return exitWithout;
+        }
+        std::fprintf(stderr, "gridlp: note: %s; the answer is the search's layout\n", why.c_str());
+        solverPart.whyNotRun = shortly;
+        return answerWith(nullptr);
+    };
+
+    std::vector<double> weights;
+    try {
+        weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
+    } catch (const InputError& error) {
+        return fallBack(error.what(), kExitBadInput, "no model: too large for memory");
+    }
+    if (const std::string note = roundedWeightsNote(input); !note.empty())
+        std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
+
+    ScratchDirectory scratch(scratchParent());
+    if (!scratch.ok()) return fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
+    gridlp_options options = toGridlpOptions(values.model);
+    options.dialect = needsPortableDialect(*solver) ? GRIDLP_DIALECT_PORTABLE : options.dialect;
+    if (const std::string problem = modelRoomProblem(input.n, options.dialect, scratch.parent(),
+                                                     "set TMPDIR to a directory with more room");
+        !problem.empty())
+        return fallBack(problem, kExitOutputFailure, "no model: no room for it");
+    options.cancel = cancelFlag();
+    gridlp_report report{};
+    const std::string modelPath = scratch.file("model.lp");
+    const int written = gridlp_write_model(weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+    if (written == GRIDLP_ERROR_INTERRUPTED) {
+        if (search) return answerWith(nullptr);
+        std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
+        return interruptedExitStatus();
+    }
+    if (written != GRIDLP_OK) return fallBack(report.message, kExitOutputFailure, "the model could not be written");
+
+    SolverRequest request;
+    request.solver = *solver;
+    request.modelPath = modelPath;
+    request.solutionPath = scratch.file("solution.txt");
+    // The solver stops itself at its own limit; one that overruns it (still
+    // reading its model, say) is stopped in steps a little later.
+    if (deadline) request.stop.deadline = *deadline + kSolverOverrun;
+    // GLPK takes no start: there the search's layout stands if it is better.
+    if (search && *solver != Solver::Glpk) {
+        std::string why;
+        if (!writeStartFiles(*search, weights, input, options, *solver, scratch, request, &why))
+            std::fprintf(stderr, "gridlp: note: the solver starts without the search's layout: %s\n", why.c_str());
+    }
+    if (const std::optional<double> left = secondsLeft(deadline)) {
+        if (*left < kLeastSolverSeconds) return fallBack("the time limit was spent before the solver could start", kExitNoLayout,
+                            "no time left for the solver");
+        request.timeLimit = *left;
+    }
+    SolverResult result;
+    try {
+        result = runSolver(request, portableModelColumns(input));
+    } catch (const SolverError& error) {
+        if (search) return fallBack(error.what(), kExitSolverFailure, "the solver gave no layout");
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        if (cancelRequested()) {
+            std::fprintf(stderr, "gridlp: interrupted by %s\n", interruptingSignalName());
+            return interruptedExitStatus();
+        }
+        return kExitSolverFailure;
+    } catch (const SolutionError& error) {
+        if (search)
+            return fallBack(std::string("cannot read the solver's solution: ") + error.what(), kExitSolverFailure,
+                            "the solver gave no layout");
+        std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
+        return cancelRequested() ? interruptedExitStatus() : kExitSolverFailure;
+    }
+    if (search && !result.startGiven && request.highsStartFile.size() + request.cbcStartFile.size() > 0)
+        std::fprintf(stderr, "gridlp: note: %s takes no start file; it ran without the search's layout\n",
+                     result.solverName.c_str());
+    solverPart.result = &result;
+    if (result.solution.hasLayout()) {
+        try {
+            solverPart.layout = layoutFromSolution(result.solution, input);
+        } catch (const LayoutError& error) {
+            std::fprintf(stderr, "gridlp: %s's solution is no valid layout: %s\n", result.solverName.c_str(), error.what());
+            if (!search) return kExitNoLayout;
+        }
+    }
+    // The layout and the pictures come first: a solution file that cannot be
+    // kept is no reason to throw them away.
+    const int shown = answerWith(&result);
+    if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
+    return shown;
+}
+
+}  // namespace
+
+void addSolveCommand(CLI::App& app) {
+    auto values = std::make_shared<SolveValues>();
+    CLI::App* solve = app.add_subcommand("solve", "Lay a graph out: the layout search, then a solver on the model started from its layout");
+    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+        ->required();
+    solve->add_option("--solver", values->solver,
+                      "MIP solver: highs (the default), cbc or glpk; none for the layout search alone (no model, any size)")
+        ->check(CLI::IsMember({"highs", "cbc", "glpk", "none"}))
+        ->default_str("highs");
+    solve->add_flag("--no-search", values->noSearch,
+                    "Leave out the layout search that runs first and starts the solver from its layout");
+    values->timeLimitOption =
+        solve->add_option("--time-limit", values->timeLimit,
+                          "Answer within this many seconds: search, model writing and solver together")
+            ->check(kSeconds);
+    solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
+    solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
+    solve->add_option("--json", values->json,
+                      "Write the layout as JSON (name, row, column of every node; cost, bound, gap, status) to this file; - for standard output");
+    solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");
+    addGraphInputOptions(solve, values->input);
+    addModelOptions(solve, values->model);
+    CLI::Option* dialect = solve->get_option("--dialect");
+    dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");
+    dialect->default_str("");
+    values->dialectOption = dialect;
+    solve->callback([values] { setExitStatus(runSolve(*values)); });
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,53 @@
+// What solve and layout print and write once a layout is in hand: the grid
+// and its cost on standard output, and the optional SVG and DOT files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/graph_input.h"
+#include "solving/layout.h"
+#include "solving/solution.h"
+
+namespace gridlp::cli {
+
+struct PictureFiles {
+    std::string svg;  // "" for none
+    std::string dot;
+};
+
+// The grid, then "cost: C", then "status: S" and, when a limit stopped the
+// solver and it told its best bound B, "best bound: B" and "gap: G%" with
+// G = (C - B) / C * 100 (0 when C is 0).
+void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, double cost,
+                 const SolverSolution& solution, const std::string& solverName);
+
+// "status: ..." line text of a solution, without the line break.
+std::string statusLine(const SolverSolution& solution, const std::string& solverName);
+
+// Writes text to standard output after what stdio holds; gives up, false,
+// when SIGINT or SIGTERM interrupts a write that waits (a full pipe).
+bool writeStandardOutput(const std::string& text);
+
+// Writes the pictures that were asked for; false (and a message on standard
+// error) when one cannot be written.
+bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
+
+// Writes the JSON text to path as writeTextFile does, or to standard output
+// for "-"; false (and a message on standard error) when it cannot.
+bool writeJsonFile(const std::string& path, const std::string& json);
+
+// "--svg and --dot name the same file" for the first two options (name,
+// path) whose paths lead to one file; "" when they all differ. Empty paths
+// are options not given.
+std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs);
+
+// Writes text to path whole: into a temporary file beside it, synced and
+// renamed over it, so that a failure leaves the earlier file as it was (its
+// permissions carry over). Devices and FIFOs are written in place. False and
+// errno's message in *error on failure.
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
+
+}  // namespace gridlp::cli

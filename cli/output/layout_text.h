@@ -1,0 +1,29 @@
+// The layout as text: one line per grid row, the node names aligned in
+// columns, "." for an empty cell.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "input/graph_input.h"
+#include "solving/layout.h"
+
+namespace gridlp::cli {
+
+// Node names are aligned by the columns a terminal shows them in (see
+// displayWidth).
+std::string layoutGrid(const Layout& layout, const GraphInput& graph);
+
+// Length of the well-formed UTF-8 sequence at text[at] (1 to 4) with its
+// code point in *codePoint, or 0 when the bytes there are none (a stray or
+// missing continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8SequenceAt(const std::string& text, std::size_t at, char32_t* codePoint);
+
+// Columns a terminal gives the text: one per code point, two for the wide
+// and fullwidth East Asian ones; an invalid byte counts one.
+std::size_t displayWidth(const std::string& text);
+
+// Shortest decimal text that reads back as value ("7", "2.5").
+std::string numberText(double value);
+
+}  // namespace gridlp::cli

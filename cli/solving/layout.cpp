@@ -1,0 +1,138 @@
+#include "solving/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "gridlp/gridlp.h"
+#include "output/layout_text.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+std::string nodeLabel(const GraphInput& graph, int v) {
+    const std::string& name = graph.names.size() > static_cast<std::size_t>(v) ? graph.names[v] : std::string();
+    if (name.empty() || name == std::to_string(v)) return "node " + std::to_string(v);
+    return "node " + std::to_string(v) + " (" + name + ")";
+}
+
+std::string cellText(const Cell& cell) {
+    return "(" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ")";
+}
+
+// x_<v>_<r>_<c> with nothing after the column.
+bool placementName(const std::string& name, int& v, int& r, int& c) {
+    char tail = 0;
+    return std::sscanf(name.c_str(), "x_%d_%d_%d%c", &v, &r, &c, &tail) == 3;
+}
+
+std::string name(const std::string& prefix, std::initializer_list<int> indices) {
+    std::string text = prefix;
+    bool first = true;
+    for (int index : indices) {
+        if (!first) text += '_';
+        text += std::to_string(index);
+        first = false;
+    }
+    return text;
+}
+
+std::vector<std::string> columnsInOrder(const GraphInput& graph, bool fillGrid) {
+    const int n = graph.n;
+    const int side = gridlp_grid_side(n);
+    const int total = fillGrid ? side * side : n;
+    std::vector<std::string> columns;
+    std::set<std::string> seen;
+    auto add = [&](std::string column) {
+        if (seen.insert(column).second) columns.push_back(std::move(column));
+    };
+    const auto edges = modelEdges(graph);
+    bool objectiveTerm = false;
+    for (const Edge& edge : edges) {
+        if (!(edge.weight > 0.001)) continue;
+        add(name("d_", {edge.from, edge.to}));
+        objectiveTerm = true;
+    }
+    if (!objectiveTerm) add("x_0_0_0");  // the portable dialect's zero-weight term
+    for (int v = 0; v < total; ++v)
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) add(name("x_", {v, r, c}));
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 1; j < n; ++j) add(name("d_", {i, j}));
+    return columns;
+}
+
+}  // namespace
+
+std::string roundedWeightsNote(const GraphInput& graph) {
+    for (const Edge& edge : modelEdges(graph)) {
+        if (!std::isfinite(edge.weight)) continue;
+        char stated[32];
+        std::snprintf(stated, sizeof stated, "%.6g", edge.weight);
+        if (std::strtod(stated, nullptr) == edge.weight) continue;
+        return "the model states weights to 6 significant digits (" + numberText(edge.weight) + " as " + stated +
+               "); the layout is optimal for those";
+    }
+    return {};
+}
+
+std::vector<Edge> modelEdges(const GraphInput& graph) {
+    std::vector<Edge> edges;
+    for (const GraphEdge& edge : graph.edges)
+        if (!(edge.weight < 0.5)) edges.push_back({edge.u, edge.v, edge.weight});
+    return edges;
+}
+
+Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph) {
+    Layout layout;
+    layout.gridSide = gridlp_grid_side(graph.n);
+    std::vector<std::vector<Cell>> placed(static_cast<std::size_t>(graph.n));
+    for (const auto& [column, value] : solution.values) {
+        int v = 0, r = 0, c = 0;
+        if (!placementName(column, v, r, c) || !(value > 0.5)) continue;
+        if (v < 0) throw LayoutError("the solution places a node " + std::to_string(v) + " that does not exist");
+        if (v >= graph.n) continue;  // a dummy node of a filled grid
+        if (r < 0 || c < 0 || r >= layout.gridSide || c >= layout.gridSide)
+            throw LayoutError("the solution puts " + nodeLabel(graph, v) + " on cell " + cellText({r, c}) +
+                              ", outside the " + std::to_string(layout.gridSide) + " x " +
+                              std::to_string(layout.gridSide) + " grid of this graph");
+        placed[static_cast<std::size_t>(v)].push_back({r, c});
+    }
+    std::map<std::pair<int, int>, int> occupant;
+    for (int v = 0; v < graph.n; ++v) {
+        const auto& cells = placed[static_cast<std::size_t>(v)];
+        if (cells.empty()) throw LayoutError("the solution puts " + nodeLabel(graph, v) + " on no cell");
+        if (cells.size() > 1)
+            throw LayoutError("the solution puts " + nodeLabel(graph, v) + " on " + std::to_string(cells.size()) +
+                              " cells, " + cellText(cells[0]) + " and " + cellText(cells[1]));
+        const auto [other, fresh] = occupant.try_emplace({cells[0].row, cells[0].column}, v);
+        if (!fresh)
+            throw LayoutError("the solution puts " + nodeLabel(graph, other->second) + " and " +
+                              nodeLabel(graph, v) + " on the same cell " + cellText(cells[0]));
+        layout.cells.push_back(cells[0]);
+    }
+    return layout;
+}
+
+double layoutCost(const Layout& layout, const GraphInput& graph) {
+    double cost = 0.0;
+    for (const Edge& edge : modelEdges(graph)) {
+        if (!(edge.weight > 0.001)) continue;  // a weight that is not a number has no objective term
+        const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
+        const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
+        cost += edge.weight * (std::abs(a.row - b.row) + std::abs(a.column - b.column));
+    }
+    return cost;
+}
+
+bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(cost)); }
+
+ModelColumns portableModelColumns(const GraphInput& graph) {
+    return ModelColumns{{columnsInOrder(graph, false), columnsInOrder(graph, true)}, graph.n};
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,66 @@
+// A layout read back from a solution: the cell of every real node, checked,
+// and its cost recomputed from the graph.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/graph_input.h"
+#include "solving/solution.h"
+#include "solving/solution_readers.h"
+
+namespace gridlp::cli {
+
+struct Cell {
+    int row = 0;
+    int column = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+struct Layout {
+    int gridSide = 0;
+    std::vector<Cell> cells;  // one per real node, in node order
+};
+
+// A solution that is no valid layout of the graph: a node on no cell or on
+// two, two nodes on one cell, a cell outside the grid.
+class LayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Maps the x_<v>_<r>_<c> values of the real nodes to cells: a value above
+// 0.5 means placed. Dummy nodes (v >= n) are ignored. Throws LayoutError.
+Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph);
+
+// Sum over the edges (i < j, weight at least 0.5 above the diagonal) of the
+// weight times the grid distance, as the model's objective counts it.
+double layoutCost(const Layout& layout, const GraphInput& graph);
+
+// True when a layout of this cost is proven optimal by this lower bound; a
+// relative 1e-9 absorbs the rounding of a bound summed in another order.
+bool meetsBound(double cost, double bound);
+
+// The edges of the graph as the model sees them: i < j, weight >= 0.5.
+struct Edge {
+    int from = 0;
+    int to = 0;
+    double weight = 0.0;
+};
+std::vector<Edge> modelEdges(const GraphInput& graph);
+
+// The model states each weight to 6 significant digits, so a layout it
+// proves optimal is optimal for those. "" when every edge weight reads the
+// same in 6 digits, else a note naming the first that does not:
+// "the model states weights to 6 significant digits (123456789.123 as
+// 1.23457e+08); the layout is optimal for those".
+std::string roundedWeightsNote(const GraphInput& graph);
+
+// Column names of the portable model of the graph in the order they first
+// appear (objective, assignment rows, distance rows): the order GLPK numbers
+// them in its raw output. One list without and one with grid filling.
+ModelColumns portableModelColumns(const GraphInput& graph);
+
+}  // namespace gridlp::cli

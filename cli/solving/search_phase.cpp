@@ -1,0 +1,81 @@
+#include "solving/search_phase.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "gridlp/gridlp.h"
+
+namespace gridlp::cli {
+
+namespace {
+
+// The solver proves small graphs optimal within seconds from the search's
+// layout; past a few dozen nodes its model takes most of a short limit to
+// read, and the search's own moves pay more.
+constexpr double kShareBeforeSolverSmall = 1.0 / 3.0;
+constexpr double kShareBeforeSolverMedium = 2.0 / 3.0;
+constexpr double kShareBeforeSolverLarge = 0.9;
+constexpr int kSmallGraphNodes = 16;
+constexpr int kMediumGraphNodes = 60;
+constexpr double kLongestBeforeSolver = 60.0;
+constexpr double kDefaultSecondsBeforeSolver = 10.0;
+constexpr double kDefaultSecondsAlone = 30.0;
+// Moves of each run per node pair: enough for graphs of a few dozen nodes to
+// settle, while small graphs take milliseconds.
+constexpr long long kMovesPerPair = 2000;
+constexpr long long kLeastMoves = 200000;
+
+}  // namespace
+
+SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int nodeCount) {
+    SearchBudget budget;
+    const long long n = nodeCount;
+    budget.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
+    if (timeLimit) {
+        const double share = nodeCount <= kSmallGraphNodes    ? kShareBeforeSolverSmall
+                             : nodeCount <= kMediumGraphNodes ? kShareBeforeSolverMedium
+                                                              : kShareBeforeSolverLarge;
+        budget.seconds = searchAlone ? *timeLimit : std::min(*timeLimit * share, kLongestBeforeSolver);
+        // Past the small graphs, whose optimum the solver proves, the search
+        // uses its share whole (it still stops early when it meets the lower
+        // bound); alone, it has all of the limit.
+        if (searchAlone || nodeCount > kSmallGraphNodes) budget.effort = 0;
+    } else {
+        budget.seconds = searchAlone ? kDefaultSecondsAlone : kDefaultSecondsBeforeSolver;
+    }
+    return budget;
+}
+
+SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel) {
+    std::vector<int> from, to;
+    std::vector<double> weight;
+    from.reserve(graph.edges.size()), to.reserve(graph.edges.size()), weight.reserve(graph.edges.size());
+    for (const GraphEdge& edge : graph.edges) {
+        from.push_back(edge.u);
+        to.push_back(edge.v);
+        weight.push_back(edge.weight);
+    }
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.timeLimit = budget.seconds;
+    options.effort = budget.effort;
+    options.cancel = cancel;
+    std::vector<int> cells(static_cast<std::size_t>(graph.n));
+    gridlp_search_report report{};
+    const int status = gridlp_search_layout_edges(graph.n, static_cast<long long>(from.size()), from.data(), to.data(),
+                                                  weight.data(), &options, cells.data(), &report);
+    if (status != GRIDLP_OK) throw SearchError(report.message);
+
+    SearchOutcome outcome;
+    outcome.layout.gridSide = report.gridSide;
+    for (const int cell : cells) outcome.layout.cells.push_back({cell / report.gridSide, cell % report.gridSide});
+    // The cost as the model counts it, from the layout itself.
+    outcome.cost = layoutCost(outcome.layout, graph);
+    outcome.lowerBound = report.lowerBound;
+    outcome.provenOptimal = report.provenOptimal != 0 && meetsBound(outcome.cost, report.lowerBound);
+    outcome.interrupted = report.stopReason == GRIDLP_SEARCH_STOP_CANCEL;
+    outcome.seconds = report.seconds;
+    return outcome;
+}
+
+}  // namespace gridlp::cli

@@ -1,0 +1,43 @@
+// The library's layout search as solve runs it: on the graph's edges (never
+// a matrix, so that graphs of thousands of nodes stay small), within a
+// budget, stopped early by SIGINT or SIGTERM.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "input/graph_input.h"
+#include "solving/layout.h"
+
+namespace gridlp::cli {
+
+struct SearchBudget {
+    double seconds = 0.0;   // wall clock for the whole search
+    long long effort = 0;   // moves of each run, 0 for no limit
+};
+
+// The search could not run (bad weights, not enough memory): what() says why.
+class SearchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SearchOutcome {
+    Layout layout;
+    double cost = 0.0;
+    double lowerBound = 0.0;      // the library's bound on the cost of any layout
+    bool provenOptimal = false;   // the cost meets that bound
+    bool interrupted = false;     // a signal stopped it before its budget was spent
+    double seconds = 0.0;
+};
+
+// The budget of the search: a third of the time limit, at most a minute, when
+// a solver follows; the whole limit when the search answers alone; without a
+// limit, a number of moves that grows with the graph, within a time cap.
+SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int nodeCount);
+
+// Runs the search; throws SearchError.
+SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel);
+
+}  // namespace gridlp::cli
