@@ -18,7 +18,7 @@
 #include "output/layout_json.h"
 #include "output/layout_output.h"
 #include "output/output_paths.h"
-#include "output/layout_text.h"
+#include "common/number_text.h"
 #include "solving/solution_readers.h"
 
 namespace gridlp::cli {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/layout_output.h"
+#include "common/number_text.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {

@@ -31,7 +31,7 @@
 #include "solving/search_phase.h"
 #include "commands/solve_answer.h"
 #include "solving/solver_start.h"
-#include "output/layout_text.h"
+#include "common/number_text.h"
 #include "solving/solver_runner.h"
 #include "input/storage_limit.h"
 

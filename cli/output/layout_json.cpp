@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/number_text.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {

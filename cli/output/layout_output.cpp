@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "output/dot_layout.h"
+#include "common/number_text.h"
 #include "output/layout_text.h"
 #include "output/svg_picture.h"
 

@@ -1,18 +1,10 @@
 #include "output/layout_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 namespace gridlp::cli {
-
-std::string numberText(double value) {
-    if (value == 0.0) return "0";  // no "-0"
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, written.ptr);
-}
 
 std::size_t utf8SequenceAt(const std::string& text, std::size_t at, char32_t* codePoint) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };

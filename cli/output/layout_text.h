@@ -23,7 +23,4 @@ std::size_t utf8SequenceAt(const std::string& text, std::size_t at, char32_t* co
 // and fullwidth East Asian ones; an invalid byte counts one.
 std::size_t displayWidth(const std::string& text);
 
-// Shortest decimal text that reads back as value ("7", "2.5").
-std::string numberText(double value);
-
 }  // namespace gridlp::cli

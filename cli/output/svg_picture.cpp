@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/edge_routing.h"
+#include "common/number_text.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {

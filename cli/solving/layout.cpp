@@ -8,7 +8,7 @@
 #include <set>
 
 #include "gridlp/gridlp.h"
-#include "output/layout_text.h"
+#include "common/number_text.h"
 
 namespace gridlp::cli {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "output/layout_output.h"
-#include "output/layout_text.h"
+#include "common/number_text.h"
 
 namespace gridlp::cli {
 

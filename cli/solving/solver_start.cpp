@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "output/layout_text.h"
+#include "common/number_text.h"
 
 namespace gridlp::cli {
 
