@@ -13,10 +13,10 @@
 
 #include "entry/model_buffer.h"
 #include "entry/output_signals.h"
-#include "entry/output_target.h"
-#include "entry/replacement_file.h"
 #include "entry/run_lock.h"
 #include "entry/run_model.h"
+#include "files/output_target.h"
+#include "files/replacement_file.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "lpwriter/portable_dialect.h"

@@ -14,12 +14,13 @@ import sys
 
 # Folder -> the folders its files may include (its own always).
 ALLOWED = {
-    "entry": {"entry", "symmetry", "cuts", "search", "lpwriter", "graph", "gridlp"},
+    "entry": {"entry", "symmetry", "cuts", "search", "lpwriter", "graph", "files", "gridlp"},
     "symmetry": {"symmetry", "lpwriter", "graph"},
     "cuts": {"cuts", "lpwriter", "graph"},
     "search": {"search"},
     "lpwriter": {"lpwriter", "graph"},
     "graph": {"graph"},
+    "files": {"files"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 

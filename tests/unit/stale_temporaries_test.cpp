@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "entry/stale_temporaries.h"
+#include "files/stale_temporaries.h"
 #include "gridlp/gridlp.h"
 #include "support/model_text.h"
 

@@ -1,4 +1,4 @@
-#include "entry/output_target.h"
+#include "files/output_target.h"
 
 #include <cerrno>
 #include <charconv>

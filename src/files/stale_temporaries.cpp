@@ -1,4 +1,4 @@
-#include "entry/stale_temporaries.h"
+#include "files/stale_temporaries.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "entry/replacement_file.h"
+#include "files/replacement_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "entry/stale_temporaries.h"
+#include "files/stale_temporaries.h"
 
 namespace gridlp {
 
