@@ -50,7 +50,7 @@ SparseGraph graphFromMatrix(const double* weights, int rowStride, int nodeCount)
             if (!std::isfinite(w))
                 throw GraphInputError{"the weight of nodes " + nodeText(i) + " and " + nodeText(j) +
                                       " is not a finite number"};
-            if (w >= kEdgeThreshold) edges.push_back({i, j, w});
+            if (w >= kLeastEdgeWeight) edges.push_back({i, j, w});
         }
     }
     return fromDistinctEdges(nodeCount, edges);
@@ -79,7 +79,7 @@ SparseGraph graphFromEdges(int nodeCount, long long edgeCount, const int* from, 
         if (!std::isfinite(pair.weight))
             throw GraphInputError{"the weights of nodes " + nodeText(pair.low) + " and " + nodeText(pair.high) +
                                   " add up past the largest number"};
-        if (pair.weight >= kEdgeThreshold) edges[kept++] = pair;
+        if (pair.weight >= kLeastEdgeWeight) edges[kept++] = pair;
     }
     edges.resize(kept);
     return fromDistinctEdges(nodeCount, edges);

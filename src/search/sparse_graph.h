@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "graph/weight_levels.h"
+
 namespace gridlp::search {
 
-// Pairs lighter than this make no edge, as in the model.
-constexpr double kEdgeThreshold = 0.5;
+// Pairs lighter than the model's least edge weight make no edge, as in the
+// model.
+using gridlp::kLeastEdgeWeight;
 
 struct SparseGraph {
     int nodeCount = 0;

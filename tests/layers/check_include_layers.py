@@ -17,7 +17,8 @@ ALLOWED = {
     "entry": {"entry", "symmetry", "cuts", "search", "lpwriter", "graph", "files", "gridlp"},
     "symmetry": {"symmetry", "lpwriter", "graph"},
     "cuts": {"cuts", "lpwriter", "graph"},
-    "search": {"search"},
+    # The search reads the model's weight levels (graph/weight_levels.h).
+    "search": {"search", "graph"},
     "lpwriter": {"lpwriter", "graph"},
     "graph": {"graph"},
     "files": {"files"},
