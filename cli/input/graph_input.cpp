@@ -48,7 +48,7 @@ void noteLightEdges(const GraphInput& graph) {
     std::size_t count = 0;
     std::string first;
     for (const GraphEdge& edge : graph.edges)
-        if (edge.weight > 0.0 && edge.weight < 0.5 && count++ == 0)
+        if (edge.weight > 0.0 && edge.weight < kLeastEdgeWeight && count++ == 0)
             first = graph.names[static_cast<std::size_t>(edge.u)] + " - " +
                     graph.names[static_cast<std::size_t>(edge.v)] + ", " + weightText(edge.weight);
     if (count == 0) return;
@@ -56,7 +56,7 @@ void noteLightEdges(const GraphInput& graph) {
                  count == 1 ? "edge weighs" : "edges weigh", count == 1 ? "is no edge" : "are no edges",
                  first.c_str());
     bool anyEdge = false;
-    for (const GraphEdge& edge : graph.edges) anyEdge = anyEdge || !(edge.weight < 0.5);
+    for (const GraphEdge& edge : graph.edges) anyEdge = anyEdge || !(edge.weight < kLeastEdgeWeight);
     if (!anyEdge)
         std::fprintf(stderr,
                      "gridlp: note: every weight is below 0.5, so the model has no edge and every layout costs 0; "

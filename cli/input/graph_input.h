@@ -8,6 +8,10 @@
 
 namespace gridlp::cli {
 
+// The library makes an edge of a pair of this weight or more (gridlp.h); the
+// tool reads the weights it was given by the same level.
+inline constexpr double kLeastEdgeWeight = 0.5;
+
 // An undirected weighted edge between nodes u < v.
 struct GraphEdge {
     int u = 0;
