@@ -13,6 +13,7 @@
 #include "gridlp/gridlp.h"
 #include "input/graph_input.h"
 #include "solving/layout.h"
+#include "solving/model_columns.h"
 #include "solving/solution_readers.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "input/graph_options.h"
 #include "common/signals.h"
 #include "solving/layout.h"
+#include "solving/model_columns.h"
 #include "output/layout_json.h"
 #include "output/layout_output.h"
 #include "output/output_paths.h"

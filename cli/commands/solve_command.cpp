@@ -23,6 +23,7 @@
 #include "commands/model_options.h"
 #include "common/signals.h"
 #include "solving/layout.h"
+#include "solving/model_columns.h"
 #include "output/layout_json.h"
 #include "output/layout_output.h"
 #include "solving/model_room.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 
 #include "gridlp/gridlp.h"
 #include "common/number_text.h"
@@ -28,42 +27,6 @@ std::string cellText(const Cell& cell) {
 bool placementName(const std::string& name, int& v, int& r, int& c) {
     char tail = 0;
     return std::sscanf(name.c_str(), "x_%d_%d_%d%c", &v, &r, &c, &tail) == 3;
-}
-
-std::string name(const std::string& prefix, std::initializer_list<int> indices) {
-    std::string text = prefix;
-    bool first = true;
-    for (int index : indices) {
-        if (!first) text += '_';
-        text += std::to_string(index);
-        first = false;
-    }
-    return text;
-}
-
-std::vector<std::string> columnsInOrder(const GraphInput& graph, bool fillGrid) {
-    const int n = graph.n;
-    const int side = gridlp_grid_side(n);
-    const int total = fillGrid ? side * side : n;
-    std::vector<std::string> columns;
-    std::set<std::string> seen;
-    auto add = [&](std::string column) {
-        if (seen.insert(column).second) columns.push_back(std::move(column));
-    };
-    const auto edges = modelEdges(graph);
-    bool objectiveTerm = false;
-    for (const Edge& edge : edges) {
-        if (!(edge.weight > 0.001)) continue;
-        add(name("d_", {edge.from, edge.to}));
-        objectiveTerm = true;
-    }
-    if (!objectiveTerm) add("x_0_0_0");  // the portable dialect's zero-weight term
-    for (int v = 0; v < total; ++v)
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c) add(name("x_", {v, r, c}));
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = i + 1; j < n; ++j) add(name("d_", {i, j}));
-    return columns;
 }
 
 }  // namespace
@@ -130,9 +93,5 @@ double layoutCost(const Layout& layout, const GraphInput& graph) {
 }
 
 bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(cost)); }
-
-ModelColumns portableModelColumns(const GraphInput& graph) {
-    return ModelColumns{{columnsInOrder(graph, false), columnsInOrder(graph, true)}, graph.n};
-}
 
 }  // namespace gridlp::cli

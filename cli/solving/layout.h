@@ -9,7 +9,6 @@
 
 #include "input/graph_input.h"
 #include "solving/solution.h"
-#include "solving/solution_readers.h"
 
 namespace gridlp::cli {
 
@@ -57,10 +56,5 @@ std::vector<Edge> modelEdges(const GraphInput& graph);
 // "the model states weights to 6 significant digits (123456789.123 as
 // 1.23457e+08); the layout is optimal for those".
 std::string roundedWeightsNote(const GraphInput& graph);
-
-// Column names of the portable model of the graph in the order they first
-// appear (objective, assignment rows, distance rows): the order GLPK numbers
-// them in its raw output. One list without and one with grid filling.
-ModelColumns portableModelColumns(const GraphInput& graph);
 
 }  // namespace gridlp::cli

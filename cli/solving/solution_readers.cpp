@@ -456,9 +456,8 @@ SolverSolution readGlpkRaw(LineReader& in, const ModelColumns& model) {
         solution.objective.reset();
         return solution;
     }
-    const std::vector<std::string>* names = nullptr;
-    for (const auto& candidate : model.candidates)
-        if (static_cast<long>(candidate.size()) == columns) names = &candidate;
+    const std::optional<std::vector<std::string>> names =
+        model.namesFor ? model.namesFor(columns) : std::nullopt;
     if (!names)
         in.fail("the file has " + std::to_string(columns) +
                 " columns, which is no model of this graph: give the graph the model was written for");

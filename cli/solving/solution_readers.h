@@ -3,6 +3,7 @@
 // (--write) output.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,11 @@ namespace gridlp::cli {
 
 // GLPK's raw file numbers its columns without naming them; the names come
 // from the model, in the order its columns first appear. A model with and one
-// without --fill-grid differ in their column count, which picks the list.
+// without --fill-grid differ in their column count, which picks the model:
+// namesFor(count) gives the names of the graph's model of count columns, or
+// nullopt when no model of the graph has that many (no function: none has).
+// It is called only when a raw file is read, so that the other formats never
+// list the columns; it may throw SolutionError.
 // nodeCount, when known (0 or more), makes every reader refuse, with its
 // line, a column that is no column of either model (the name exactly as the
 // library writes it: x_V_R_C or d_I_J, in-range decimal indices, no sign, no
@@ -22,7 +27,7 @@ namespace gridlp::cli {
 // or 1 (within kBinaryTolerance; the dummy nodes of a filled grid are
 // continuous), and a column given twice with different values.
 struct ModelColumns {
-    std::vector<std::vector<std::string>> candidates;
+    std::function<std::optional<std::vector<std::string>>(long columnCount)> namesFor;
     int nodeCount = -1;
 };
 

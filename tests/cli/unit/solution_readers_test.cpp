@@ -16,6 +16,7 @@
 
 #include "gridlp/gridlp.h"
 #include "solving/layout.h"
+#include "solving/model_columns.h"
 #include "solving/solution_readers.h"
 
 namespace gridlp::cli {
@@ -149,9 +150,8 @@ std::string withValue(std::string text, SolutionFormat format, const ModelColumn
             std::sscanf(text.c_str() + s + 7, "%ld %ld", &rows, &cols);
             return cols;
         }();
-        for (const auto& list : columns.candidates)
-            if (static_cast<long>(list.size()) == count)
-                rawIndex = std::find(list.begin(), list.end(), name) - list.begin() + 1;
+        if (const auto list = columns.namesFor(count))
+            rawIndex = std::find(list->begin(), list->end(), name) - list->begin() + 1;
     }
     while (std::getline(in, line)) {
         std::istringstream words(line);
