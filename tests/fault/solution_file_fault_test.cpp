@@ -200,4 +200,47 @@ TEST(SolutionFileFaults, AFileLargerThanMemoryIsRefusedNotRead) {
     }
 }
 
+// Only GLPK's raw file names no columns, so only it needs the list of the
+// model's columns, made from the graph's weight matrix. A path of 200000
+// nodes, whose matrix no memory holds, reads a HiGHS file as it streams (its
+// one column places node 0, so node 1 is on no cell), and its raw file is
+// refused with the graph's size, never an "out of memory".
+TEST(SolutionFileFaults, OnlyARawFileListsTheModelsColumns) {
+    ScratchDirectory scratch;
+    constexpr int kNodes = 200000;
+    std::string edges;
+    for (int v = 0; v + 1 < kNodes; ++v) edges += "v" + std::to_string(v) + " v" + std::to_string(v + 1) + "\n";
+    writeFile(scratch / "long.edges", edges);
+    struct Case {
+        const char* format;
+        std::string file;
+        int exitStatus;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"highs", highsFile({{"x_0_0_0", "1"}}), 3, "the solution puts node 1 (v1) on no cell"},
+        {"glpk-raw", "c Problem:\ns mip 0 1 o 1\nj 1 1\ne o f\n", 2, "a graph of 200000 nodes needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        writeFile(scratch / "solution", c.file);
+        const ChildOutcome outcome = runProgram(
+            {GRIDLP_CLI_TOOL, "layout", scratch / "long.edges", scratch / "solution", "--solution-format", c.format},
+            {.beforeExec =
+                 [] {
+                     if (GRIDLP_FAULT_SANITIZED) return;
+                     const rlimit limit{1LL << 30, 1LL << 30};
+                     ::setrlimit(RLIMIT_AS, &limit);
+                 },
+             .withStandardError = true});
+        EXPECT_EQ(outcome.signal, 0) << outcome.output;
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("out of memory"), std::string::npos) << outcome.output;
+        if (!GRIDLP_FAULT_SANITIZED) {
+            EXPECT_LT(static_cast<long long>(outcome.usage.ru_maxrss) * 1024, 256LL << 20) << "peak resident memory";
+        }
+    }
+}
+
 }  // namespace
