@@ -29,6 +29,7 @@ const graphs = [
     { name: "cycle of five", n: 5, edges: [[0, 1], [1, 2], [2, 3], [3, 4], [4, 0]] },
     { name: "star with five leaves", n: 6, edges: [[0, 1], [0, 2], [0, 3], [0, 4], [0, 5]] },
     { name: "two nodes, no edge", n: 2, edges: [] },
+    { name: "path 0-3-5-1, nodes 2 and 4 isolated", n: 6, edges: [[0, 3, 2], [3, 5], [1, 5, 0.5]] },
     // 0.01 % of the heavy edge is more than the rest of the cost can differ by.
     // glpsol prunes within 1e-7 of its best objective and has no option to
     // change that, so near 1e7 it may stop a unit short: it is left out here.
@@ -122,6 +123,28 @@ function checkDot(dotText, graph, cells) {
     if (edgeLines.length !== graph.edges.length) throw new Error(`${edgeLines.length} DOT edges, ${graph.edges.length} expected`);
 }
 
+// GLPK's raw file (--write) numbers its columns without naming them, and
+// `gridlp layout` takes their names from the graph's model: written by the
+// same glpsol run as the printable file (-o), which names them, it must show
+// the same grid, at the optimum.
+function checkGlpkRaw(graphPath, graph, modelArgs, optimum) {
+    const model = join(work, "portable.lp");
+    const files = { named: join(work, "glpk.out"), numbered: join(work, "glpk.raw") };
+    execFileSync(gridlp, ["write", graphPath, "--dialect", "portable", ...modelArgs, "-o", model]);
+    execFileSync("glpsol", ["--lp", model, "-o", files.named, "--write", files.numbered], { stdio: "ignore" });
+    const shown = {};
+    for (const [kind, file] of Object.entries(files)) {
+        const back = spawnSync(gridlp, ["layout", graphPath, file], { encoding: "utf8" });
+        if (back.status !== 0) throw new Error(`layout of the ${kind} file: exit ${back.status}\n${back.stdout}\n${back.stderr}`);
+        shown[kind] = parseOutput(back.stdout, graph);
+    }
+    if (!shown.numbered.status.startsWith("status: optimal (glpk-raw solution"))
+        throw new Error(`the raw file read as: ${shown.numbered.status}`);
+    if (shown.numbered.grid !== shown.named.grid)
+        throw new Error(`the raw file shows\n${shown.numbered.grid}\nthe printable file\n${shown.named.grid}`);
+    if (costOf(graph, shown.numbered.cells) !== optimum) throw new Error(`the raw file's grid is no optimum`);
+}
+
 const work = mkdtempSync(join(tmpdir(), "gridlp-three-solvers-"));
 const failures = [];
 const table = [];
@@ -156,6 +179,7 @@ try {
                         if (read.grid !== solved.grid) throw new Error(`layout shows\n${read.grid}\nsolve showed\n${solved.grid}`);
                         if (read.cost !== optimum) throw new Error(`layout cost ${read.cost}, optimum ${optimum}`);
                         if (back.stderr.includes("note:")) throw new Error(`objective and cost disagree: ${back.stderr}`);
+                        if (solver === "glpk") checkGlpkRaw(graphPath, graph, [...options.args, ...(fill ? ["--fill-grid"] : [])], optimum);
                         row[solver] = solved.cost;
                     } catch (error) {
                         row[solver] = "FAIL";
