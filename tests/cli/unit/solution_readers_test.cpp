@@ -296,6 +296,35 @@ TEST_F(SolverFiles, DamagedFilesFailWithAClearError) {
     }
 }
 
+TEST(SolutionFiles, AGlpkRawFileOfAnotherModelIsRefused) {
+    // The house on its 4 x 4 grid: 5 nodes on 16 cells and 10 pairs, or
+    // filled, 16 nodes on 16 cells and the same 10 pairs.
+    const GraphInput house = graphOf(5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 4}});
+    const long plain = 5 * 16 + 10, filled = 16 * 16 + 10;
+    const struct {
+        const char* name;
+        long columns;
+        ModelColumns model;
+    } cases[] = {
+        {"one column short", plain - 1, portableModelColumns(house)},
+        {"one column more", plain + 1, portableModelColumns(house)},
+        {"one more than filled", filled + 1, portableModelColumns(house)},
+        {"no graph to name the columns", plain, ModelColumns{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "c Problem:\ns mip 0 " + std::to_string(c.columns) + " o 6\nj 1 1\ne o f\n";
+        try {
+            readSolution(text, SolutionFormat::GlpkRaw, "raw.sol", c.model);
+            ADD_FAILURE() << "accepted";
+        } catch (const SolutionError& error) {
+            EXPECT_EQ(std::string(error.what()), "raw.sol:2: the file has " + std::to_string(c.columns) +
+                                                     " columns, which is no model of this graph: give the graph "
+                                                     "the model was written for");
+        }
+    }
+}
+
 TEST(SolutionFiles, CbcStatusLinesSayWhetherTheValuesAreALayout) {
     // Under each head, the values of a relaxation or of an integer point.
     const std::string values = "      0 x_0_0_0 0.5 0\n      1 x_0_0_1 0.5 0\n";
