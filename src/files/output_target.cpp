@@ -95,6 +95,10 @@ int resolveOutput(const std::string& path, OutputTarget& target) {
 }
 
 int openInPlace(const OutputTarget& target, const volatile int* cancel, int& fd) {
+    return openInPlace(target, [cancel] { return cancel && *cancel; }, fd);
+}
+
+int openInPlace(const OutputTarget& target, const std::function<bool()>& cancelled, int& fd) {
     for (;;) {
         fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (target.truncate ? O_TRUNC : 0));
         if (fd >= 0) {
@@ -104,7 +108,7 @@ int openInPlace(const OutputTarget& target, const volatile int* cancel, int& fd)
         }
         const int error = errno;
         if (error != EINTR && !(error == ENXIO && target.fifo)) return error;
-        if (cancel && *cancel) return ECANCELED;
+        if (cancelled && cancelled()) return ECANCELED;
         const timespec pause{0, 20 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
     }

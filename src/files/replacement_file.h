@@ -1,6 +1,6 @@
-// The model's file while it is written: a fresh temporary file beside the
-// file it replaces, renamed over it only once everything is written, so that
-// a failed run leaves the earlier file as it was. The replaced file's
+// A file while it is written (the model, a picture): a fresh temporary file
+// beside the file it replaces, renamed over it only once everything is
+// written, so that a failed run leaves the earlier file as it was. The replaced file's
 // permissions and, where the process may set them, its owner and group carry
 // over (set-user-ID and set-group-ID only with them). It is a new file: hard
 // links to the earlier one keep the earlier text.
