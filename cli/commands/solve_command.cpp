@@ -26,6 +26,7 @@
 #include "solving/model_columns.h"
 #include "output/layout_json.h"
 #include "output/layout_output.h"
+#include "common/text_file.h"
 #include "solving/model_room.h"
 #include "output/output_paths.h"
 #include "solving/scratch_directory.h"

@@ -35,19 +35,14 @@ bool writeStandardOutput(const std::string& text);
 // error) when one cannot be written.
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
 
-// Writes the JSON text to path as writeTextFile does, or to standard output
-// for "-"; false (and a message on standard error) when it cannot.
+// Writes the JSON text to path as writeTextFile (common/text_file.h) does,
+// or to standard output for "-"; false (and a message on standard error)
+// when it cannot.
 bool writeJsonFile(const std::string& path, const std::string& json);
 
 // "--svg and --dot name the same file" for the first two options (name,
 // path) whose paths lead to one file; "" when they all differ. Empty paths
 // are options not given.
 std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs);
-
-// Writes text to path whole: into a temporary file beside it, synced and
-// renamed over it, so that a failure leaves the earlier file as it was (its
-// permissions carry over). Devices and FIFOs are written in place. False and
-// errno's message in *error on failure.
-bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace gridlp::cli

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "output/layout_output.h"
+#include "common/text_file.h"
 #include "common/number_text.h"
 
 namespace gridlp::cli {
