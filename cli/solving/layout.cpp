@@ -46,7 +46,7 @@ std::string roundedWeightsNote(const GraphInput& graph) {
 std::vector<Edge> modelEdges(const GraphInput& graph) {
     std::vector<Edge> edges;
     for (const GraphEdge& edge : graph.edges)
-        if (!(edge.weight < 0.5)) edges.push_back({edge.u, edge.v, edge.weight});
+        if (!(edge.weight < kLeastEdgeWeight)) edges.push_back({edge.u, edge.v, edge.weight});
     return edges;
 }
 
@@ -84,7 +84,7 @@ Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& grap
 double layoutCost(const Layout& layout, const GraphInput& graph) {
     double cost = 0.0;
     for (const Edge& edge : modelEdges(graph)) {
-        if (!(edge.weight > 0.001)) continue;  // a weight that is not a number has no objective term
+        if (std::isnan(edge.weight)) continue;  // a weight that is not a number has no objective term
         const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
         const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
         cost += edge.weight * (std::abs(a.row - b.row) + std::abs(a.column - b.column));
