@@ -341,6 +341,14 @@ TEST(WriteTextFile, GoesWhereThePathLeads) {
              return "/proc/self/fd/" + std::to_string(fd);
          },
          {}, 0, [](Scratch& s) { EXPECT_EQ(readFile(s / "log.txt"), "head " + kText); }},
+        {"a name as long as the directory allows (its temporary name is shortened)",
+         [](Scratch& s) { return s / std::string(static_cast<std::size_t>(::pathconf("/tmp", _PC_NAME_MAX)), 'n'); },
+         {}, 0,
+         [](Scratch& s) {
+             const std::string name(static_cast<std::size_t>(::pathconf("/tmp", _PC_NAME_MAX)), 'n');
+             EXPECT_EQ(readFile(s / name), kText);
+             EXPECT_EQ(entries(s.path()), std::vector<std::string>{name});
+         }},
         {"a directory is refused",
          [](Scratch& s) {
              ::mkdir((s / "picture.svg").c_str(), 0755);
@@ -365,6 +373,22 @@ TEST(WriteTextFile, GoesWhereThePathLeads) {
         EXPECT_EQ(outcome.error, c.error == 0 ? "" : std::strerror(c.error));
         c.check(scratch);
     }
+}
+
+// A regular file is replaced whole wherever it lies, /dev/shm too: a hard
+// link to the earlier file keeps the earlier text.
+TEST(WriteTextFile, ARegularFileUnderDevIsReplacedNotTruncatedInPlace) {
+    char pattern[] = "/dev/shm/gridlp-text-file-XXXXXX";
+    if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm to make a directory in";
+    const std::string directory = pattern;
+    std::ofstream(directory + "/picture.svg") << kEarlier;
+    ASSERT_EQ(::link((directory + "/picture.svg").c_str(), (directory + "/earlier.svg").c_str()), 0);
+    std::string error;
+    EXPECT_TRUE(writeTextFile(directory + "/picture.svg", kText, &error)) << error;
+    EXPECT_EQ(readFile(directory + "/picture.svg"), kText);
+    EXPECT_EQ(readFile(directory + "/earlier.svg"), kEarlier);
+    EXPECT_EQ(entries(directory), (std::vector<std::string>{"earlier.svg", "picture.svg"}));
+    std::system(("rm -rf '" + directory + "'").c_str());
 }
 
 TEST(WriteTextFile, RootReplacingAnotherUsersFileKeepsItTheirs) {
