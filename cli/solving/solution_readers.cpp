@@ -9,7 +9,6 @@
 
 #include "gridlp/gridlp.h"
 #include "common/signals.h"
-#include "solving/layout.h"
 
 namespace gridlp::cli {
 
