@@ -435,6 +435,11 @@ TEST(WriteModelApi, KeepsLinksPermissionsAndDevices) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ::fcntl(reader, F_SETFL, 0);
+    // A writer of the test's own holds the pipe open until the library is
+    // done, so that the drain cannot read end-of-file before the library
+    // has opened it.
+    const int holder = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
     std::string received;
     std::thread drain([&] {
         char buffer[4096];
@@ -442,6 +447,7 @@ TEST(WriteModelApi, KeepsLinksPermissionsAndDevices) {
         while ((got = ::read(reader, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
     });
     const int status = gridlp_write_model(graph.values.data(), 6, 6, &options, fifo.c_str(), &report);
+    ::close(holder);
     drain.join();
     ::close(reader);
     ASSERT_EQ(status, GRIDLP_OK) << report.message;
