@@ -76,6 +76,15 @@ std::string glpkRaw(const Columns& columns, const std::vector<std::pair<int, std
     return text + "e o f\n";
 }
 
+// The tool's address space in the memory tests: 1 GiB, far less than the
+// files or matrices they offer it (the sanitizers' runtime needs more, so
+// their build keeps the machine's limit).
+void limitMemoryToOneGiB() {
+    if (GRIDLP_FAULT_SANITIZED) return;
+    const rlimit limit{1LL << 30, 1LL << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 int indexOf(const Columns& columns, const std::string& name) {
     for (std::size_t k = 0; k < columns.size(); ++k)
         if (columns[k].first == name) return static_cast<int>(k);
@@ -179,13 +188,7 @@ TEST(SolutionFileFaults, AFileLargerThanMemoryIsRefusedNotRead) {
         ASSERT_EQ(::truncate(path.c_str(), 3LL << 30), 0);
         const ChildOutcome outcome =
             runProgram({GRIDLP_CLI_TOOL, "layout", scratch / "pair.edges", path, "--solution-format", c.format},
-                       {.beforeExec =
-                            [] {
-                                if (GRIDLP_FAULT_SANITIZED) return;
-                                const rlimit limit{1LL << 30, 1LL << 30};
-                                ::setrlimit(RLIMIT_AS, &limit);
-                            },
-                        .withStandardError = true});
+                       {.beforeExec = limitMemoryToOneGiB, .withStandardError = true});
         EXPECT_EQ(outcome.signal, 0) << outcome.output;
         EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
         EXPECT_EQ(outcome.output.find("bad_alloc"), std::string::npos) << outcome.output;
@@ -226,13 +229,7 @@ TEST(SolutionFileFaults, OnlyARawFileListsTheModelsColumns) {
         writeFile(scratch / "solution", c.file);
         const ChildOutcome outcome = runProgram(
             {GRIDLP_CLI_TOOL, "layout", scratch / "long.edges", scratch / "solution", "--solution-format", c.format},
-            {.beforeExec =
-                 [] {
-                     if (GRIDLP_FAULT_SANITIZED) return;
-                     const rlimit limit{1LL << 30, 1LL << 30};
-                     ::setrlimit(RLIMIT_AS, &limit);
-                 },
-             .withStandardError = true});
+            {.beforeExec = limitMemoryToOneGiB, .withStandardError = true});
         EXPECT_EQ(outcome.signal, 0) << outcome.output;
         EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.output;
         EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
