@@ -11,15 +11,15 @@
 
 #include "commands/commands.h"
 #include "commands/exit_status.h"
+#include "common/number_text.h"
+#include "common/signals.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
-#include "common/signals.h"
-#include "solving/layout.h"
-#include "solving/model_columns.h"
 #include "output/layout_json.h"
 #include "output/layout_output.h"
 #include "output/output_paths.h"
-#include "common/number_text.h"
+#include "solving/layout.h"
+#include "solving/model_columns.h"
 #include "solving/solution_readers.h"
 
 namespace gridlp::cli {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "input/graph_input.h"
 #include "gridlp/gridlp.h"
+#include "input/graph_input.h"
 
 namespace gridlp::cli {
 

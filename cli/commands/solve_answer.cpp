@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "output/layout_output.h"
 #include "common/number_text.h"
+#include "output/layout_output.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "input/graph_input.h"
-#include "solving/layout.h"
 #include "output/layout_json.h"
+#include "solving/layout.h"
 #include "solving/search_phase.h"
 #include "solving/solver_runner.h"
 

@@ -8,14 +8,14 @@
 
 #include "commands/commands.h"
 #include "commands/exit_status.h"
-#include "input/graph_input.h"
-#include "input/graph_options.h"
-#include "gridlp/gridlp.h"
 #include "commands/model_options.h"
 #include "commands/run_stats.h"
 #include "common/signals.h"
-#include "solving/model_room.h"
+#include "gridlp/gridlp.h"
+#include "input/graph_input.h"
+#include "input/graph_options.h"
 #include "input/storage_limit.h"
+#include "solving/model_room.h"
 
 namespace gridlp::cli {
 

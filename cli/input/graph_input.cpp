@@ -6,8 +6,8 @@
 #include <new>
 
 #include "input_readers.h"
-#include "storage_limit.h"
 #include "input_text.h"
+#include "storage_limit.h"
 #include "weight_text.h"
 
 namespace gridlp::cli {

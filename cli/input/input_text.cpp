@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "graph_input.h"
 #include "common/signals.h"
+#include "graph_input.h"
 #include "storage_limit.h"
 
 namespace gridlp::cli {

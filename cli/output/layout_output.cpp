@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "output/dot_layout.h"
 #include "common/number_text.h"
+#include "output/dot_layout.h"
 #include "output/layout_text.h"
 #include "output/svg_picture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "output/edge_routing.h"
 #include "common/number_text.h"
+#include "output/edge_routing.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "gridlp/gridlp.h"
 #include "common/number_text.h"
+#include "gridlp/gridlp.h"
 
 namespace gridlp::cli {
 

@@ -4,8 +4,8 @@
 #include <sys/statvfs.h>
 
 #include "gridlp/gridlp.h"
-#include "solving/layout.h"
 #include "input/storage_limit.h"
+#include "solving/layout.h"
 
 namespace gridlp::cli {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "gridlp/gridlp.h"
 #include "common/signals.h"
+#include "gridlp/gridlp.h"
 
 namespace gridlp::cli {
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/text_file.h"
 #include "common/number_text.h"
+#include "common/text_file.h"
 
 namespace gridlp::cli {
 
