@@ -93,6 +93,11 @@ _DECLARATIONS = {
 _loaded = None
 _lock = threading.Lock()
 
+# How long the calling thread waits on a worker between looks at its signals.
+# A signal can reach another thread than the waiting one, and then nothing
+# wakes the wait early: this step bounds how late Ctrl-C is seen.
+_WAIT_STEP = 0.05
+
 
 def _candidates():
     named = os.environ.get("GRIDLP_LIBRARY")
@@ -136,3 +141,52 @@ def call(name):
     if function is None:
         raise GridlpError("the loaded libgridlp.so has no %s (an older library?)" % name)
     return function
+
+
+def call_interruptibly(name, options, *arguments):
+    """The library's function name called with arguments, as call(name)(...)
+    would, but in a worker thread, so that Ctrl-C works during a long call.
+
+    ctypes lets go of the interpreter while the library runs, and the calling
+    thread waits for the worker in short steps, so that KeyboardInterrupt is
+    raised there. Then options.cancel, which the library reads while it works,
+    is set, the library's return is waited for, and the KeyboardInterrupt (or
+    whatever else came) goes on to the caller. options is the structure passed
+    by reference among the arguments; its cancel flag is this call's own."""
+    function = call(name)
+    flag = ctypes.c_int(0)
+    options.cancel = ctypes.pointer(flag)
+    outcome = []
+
+    def run():
+        try:
+            outcome.append((True, function(*arguments)))
+        except BaseException as error:  # handed to the caller as it is
+            outcome.append((False, error))
+
+    worker = threading.Thread(target=run, name="gridlp " + name, daemon=True)
+    worker.start()
+    try:
+        while worker.is_alive():
+            worker.join(_WAIT_STEP)
+    except BaseException:
+        flag.value = 1
+        _wait_for(worker)
+        raise
+    finally:
+        options.cancel = None
+    returned, value = outcome[0]
+    if not returned:
+        raise value
+    return value
+
+
+def _wait_for(worker):
+    # The library stops promptly once cancelled; another Ctrl-C meanwhile
+    # must not leave it running with the caller gone, in the middle of
+    # replacing a file.
+    while worker.is_alive():
+        try:
+            worker.join(_WAIT_STEP)
+        except BaseException:
+            pass

@@ -74,13 +74,15 @@ def write_model(graph, path, cuts="default", fill_grid=False, dialect="exact", w
     sparse). cuts: "default", "all", "none", "triangles", or a set of
     families such as {"symmetry", "cliques"}. The file is replaced only once
     written whole; a failure raises GridlpError with the library's message and
-    leaves any earlier file untouched. Returns a WriteReport."""
+    leaves any earlier file untouched, and so does Ctrl-C, which stops the
+    write (or the wait for a FIFO's reader) and raises KeyboardInterrupt.
+    Returns a WriteReport."""
     graph = weighted_graph(graph, weight)
     options = options_for(cuts, fill_grid, dialect)
     report = _library.Report()
     n = graph.node_count
-    status = _library.call("gridlp_write_model")(graph.matrix(), n, n, ctypes.byref(options),
-                                                 os.fsencode(path), ctypes.byref(report))
+    status = _library.call_interruptibly("gridlp_write_model", options, graph.matrix(), n, n,
+                                         ctypes.byref(options), os.fsencode(path), ctypes.byref(report))
     if status != 0:
         raise GridlpError(report.message.decode(errors="replace"), status, report.systemError)
     return WriteReport(report, os.fspath(path))

@@ -19,7 +19,8 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     effort: moves tried by each run (0: no limit; with a limit on moves and
     time_limit=0 the same seed gives the same layout). threads: independent
     runs in parallel, 0 for one per core. The graph goes to the library as a
-    list of edges, so a large sparse graph never becomes a matrix."""
+    list of edges, so a large sparse graph never becomes a matrix. Ctrl-C
+    stops the search and raises KeyboardInterrupt."""
     graph = weighted_graph(graph, weight)
     options = _library.SearchOptions()
     _library.call("gridlp_default_search_options")(ctypes.byref(options))
@@ -32,8 +33,8 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     sources, targets, weights, count = graph.edge_arrays()
     cells = (ctypes.c_int * max(n, 1))()
     report = _library.SearchReport()
-    status = _library.call("gridlp_search_layout_edges")(n, count, sources, targets, weights,
-                                                         ctypes.byref(options), cells, ctypes.byref(report))
+    status = _library.call_interruptibly("gridlp_search_layout_edges", options, n, count, sources, targets,
+                                         weights, ctypes.byref(options), cells, ctypes.byref(report))
     if status != 0:
         raise GridlpError(report.message.decode(errors="replace"), status)
     side = report.gridSide
