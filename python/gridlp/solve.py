@@ -2,6 +2,7 @@
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -61,13 +62,50 @@ def _tool_message(stderr, status):
     return "gridlp solve failed (exit status %d): %s" % (status, text)
 
 
+def _run_tool(command, text):
+    # As subprocess.run(command, input=text, capture_output=True) but for
+    # Ctrl-C. The tool has a process group of its own, so that a terminal's
+    # Ctrl-C reaches this process only (as a notebook's interrupt does) and the
+    # tool is asked to stop once, from here.
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, errors="replace", start_new_session=True) as tool:
+        try:
+            stdout, stderr = tool.communicate(text)
+        except KeyboardInterrupt:
+            _interrupt(tool)
+            raise
+        except BaseException:
+            tool.kill()
+            raise
+        return subprocess.CompletedProcess(command, tool.returncode, stdout, stderr)
+
+
+def _interrupt(tool):
+    # The tool is asked to stop as a terminal's Ctrl-C asks it: it stops its
+    # solver and removes its scratch files. Its output is read meanwhile, so
+    # that a full pipe cannot hold it up. A second Ctrl-C is passed on too
+    # (the tool then ends its solver at once); a third ends the tool.
+    interrupts = 1
+    while True:
+        try:
+            if interrupts <= 2:
+                tool.send_signal(signal.SIGINT)
+            else:
+                tool.kill()
+            tool.communicate()
+            return
+        except KeyboardInterrupt:
+            interrupts += 1
+
+
 def solve(graph, solver="highs", time_limit=None, cuts="default", weight="weight", tool=None):
     """Solves the model of graph with solver ("highs", "cbc" or "glpk") through
     the gridlp tool and returns the Layout it found: its cost, the best bound
     the solver proved, and optimal True only when the solver proved it.
     time_limit: seconds (None: no limit); a limit can leave a layout that is
     not proven optimal. Raises GridlpError with the tool's message when the
-    tool finds no layout or cannot run the solver."""
+    tool finds no layout or cannot run the solver. Ctrl-C stops the tool and
+    its solver and raises KeyboardInterrupt."""
     if solver not in SOLVERS:
         raise ValueError("solver must be one of %s, not %r" % (", ".join(SOLVERS), solver))
     graph = weighted_graph(graph, weight)
@@ -77,8 +115,7 @@ def solve(graph, solver="highs", time_limit=None, cuts="default", weight="weight
     with tempfile.TemporaryDirectory(prefix="gridlp-") as scratch:
         result = os.path.join(scratch, "layout.json")
         try:
-            done = subprocess.run(command + ["--json", result], input=_edge_list(graph), capture_output=True,
-                                  text=True, errors="replace")
+            done = _run_tool(command + ["--json", result], _edge_list(graph))
         except OSError as error:
             raise GridlpError("the gridlp tool %s cannot be run: %s" % (command[0], error.strerror),
                               errno=error.errno) from None

@@ -1,5 +1,5 @@
-"""Ctrl-C during a long library call: the call stops within seconds and the
-program ends with KeyboardInterrupt, leaving no file behind.
+"""Ctrl-C during a long call of the package: the call stops within seconds
+and the program ends with KeyboardInterrupt, leaving no file behind.
 
 Each case runs in its own interpreter, which prints a line just before the
 long call; the test sends it SIGINT a second later and waits a generous while
@@ -16,19 +16,39 @@ import pytest
 
 # Long enough to be inside the call, not before it, on a loaded machine too.
 SETTLE_SECONDS = 1.0
-# Far longer than the library takes to stop, far shorter than the calls.
-END_WITHIN_SECONDS = 15
+# Far longer than the library (or the tool with its solver) takes to stop,
+# far shorter than the calls.
+END_WITHIN_SECONDS = 30
 
 RANDOM_GRAPH = "nx.gnp_random_graph(300, 0.05, seed=3)"
 
-# (name, code of the long call)
+# (name, code of the long call, what shows the call is under way besides the
+# time passed: a file in the directory)
 CASES = [
-    ("search with a minute to run", "gridlp.search_layout(%s, time_limit=60, threads=2)" % RANDOM_GRAPH),
-    ("write to a FIFO nobody reads", "gridlp.write_model(%s, 'fifo.lp')" % RANDOM_GRAPH),
+    ("search with a minute to run",
+     "gridlp.search_layout(%s, time_limit=60, threads=2)" % RANDOM_GRAPH, None),
+    ("write to a FIFO nobody reads", "gridlp.write_model(%s, 'fifo.lp')" % RANDOM_GRAPH, None),
+    # The tool searches first (briefly on a small graph), then makes its
+    # scratch directory in TMPDIR (the test's directory) for the solver's
+    # files: Ctrl-C must leave none. CBC takes far more than a minute to
+    # prove this layout optimal.
+    ("CBC with a minute to solve",
+     "gridlp.solve(nx.gnp_random_graph(16, 0.5, seed=5), solver='cbc', time_limit=60, tool=%r)"
+     % os.environ.get("GRIDLP_TOOL", ""), "gridlp-solve-*/model.lp"),
 ]
+# How long the tool may take to reach its solver.
+UNDER_WAY_WITHIN_SECONDS = 120
 
 
-def interrupted_run(directory, long_call):
+def wait_for(directory, pattern):
+    waited_until = time.monotonic() + UNDER_WAY_WITHIN_SECONDS
+    while not list(directory.glob(pattern)):
+        if time.monotonic() > waited_until:
+            pytest.fail("no %s after %d s" % (pattern, UNDER_WAY_WITHIN_SECONDS))
+        time.sleep(0.1)
+
+
+def interrupted_run(directory, long_call, under_way):
     os.mkfifo(directory / "fifo.lp")
     script = textwrap.dedent("""\
         import networkx as nx
@@ -38,25 +58,30 @@ def interrupted_run(directory, long_call):
         print("returned", flush=True)
         """) % long_call
     child = subprocess.Popen([sys.executable, "-c", script], cwd=directory, text=True,
+                             env=dict(os.environ, TMPDIR=str(directory)),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         first = child.stdout.readline()
         if first != "calling\n":
-            child.kill()
             pytest.fail("the child did not start its call: %r %s" % (first, child.communicate()[1]))
         time.sleep(SETTLE_SECONDS)
+        if under_way:
+            wait_for(directory, under_way)
         child.send_signal(signal.SIGINT)
-        output, errors = child.communicate(timeout=END_WITHIN_SECONDS)
-    except subprocess.TimeoutExpired:
-        child.kill()
-        output, errors = child.communicate()
-        pytest.fail("still running %d s after SIGINT; stderr: %s" % (END_WITHIN_SECONDS, errors))
+        try:
+            output, errors = child.communicate(timeout=END_WITHIN_SECONDS)
+        except subprocess.TimeoutExpired:
+            pytest.fail("still running %d s after SIGINT" % END_WITHIN_SECONDS)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.communicate()
     return child.returncode, output, errors
 
 
-@pytest.mark.parametrize("long_call", [case[1] for case in CASES], ids=[case[0] for case in CASES])
-def test_ctrl_c_stops_the_call_with_keyboard_interrupt(tmp_path, long_call):
-    status, output, errors = interrupted_run(tmp_path, long_call)
+@pytest.mark.parametrize("long_call, under_way", [case[1:] for case in CASES], ids=[case[0] for case in CASES])
+def test_ctrl_c_stops_the_call_with_keyboard_interrupt(tmp_path, long_call, under_way):
+    status, output, errors = interrupted_run(tmp_path, long_call, under_way)
     assert status == -signal.SIGINT, errors  # Python ends by SIGINT on an uncaught KeyboardInterrupt
     assert output == ""  # after "calling", nothing: the call never returned
     assert "KeyboardInterrupt" in errors.splitlines(), errors
