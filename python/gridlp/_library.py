@@ -165,8 +165,8 @@ def call_interruptibly(name, options, *arguments):
             outcome.append((False, error))
 
     worker = threading.Thread(target=run, name="gridlp " + name, daemon=True)
-    worker.start()
     try:
+        worker.start()  # inside: Ctrl-C as it returns must cancel the call too
         while worker.is_alive():
             worker.join(_WAIT_STEP)
     except BaseException:
