@@ -19,6 +19,7 @@
 #include "commands/exit_status.h"
 #include "commands/model_options.h"
 #include "commands/solve_answer.h"
+#include "common/deadline_cancel.h"
 #include "common/number_text.h"
 #include "common/signals.h"
 #include "common/text_file.h"
@@ -262,6 +263,12 @@ int runSolve(const SolveValues& values) {
         return answerWith(nullptr);
     };
 
+    const auto noTimeLeft = [&](const std::string& why) {
+        return fallBack(why, kExitNoLayout, "no time left for the solver");
+    };
+    if (const std::optional<double> left = secondsLeft(deadline); left && *left < kLeastSolverSeconds)
+        return noTimeLeft("the time limit was spent before the solver could start");
+
     std::vector<double> weights;
     try {
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
@@ -279,10 +286,24 @@ int runSolve(const SolveValues& values) {
                                                      "set TMPDIR to a directory with more room");
         !problem.empty())
         return fallBack(problem, kExitOutputFailure, "no model: no room for it");
-    options.cancel = cancelFlag();
+    // The model is cut short where the solver would no longer have its least
+    // time: a large one takes seconds to write.
+    std::optional<Clock::time_point> writeDeadline;
+    if (deadline)
+        writeDeadline = *deadline - std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(kLeastSolverSeconds));
     gridlp_report report{};
     const std::string modelPath = scratch.file("model.lp");
-    const int written = gridlp_write_model(weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+    int written = GRIDLP_OK;
+    bool outOfTime = false;
+    {
+        DeadlineCancel cancel(writeDeadline);
+        options.cancel = cancel.flag();
+        written = gridlp_write_model(weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+        outOfTime = written == GRIDLP_ERROR_INTERRUPTED && cancel.deadlinePassed();
+    }
+    options.cancel = cancelFlag();
+    if (outOfTime) return noTimeLeft("the time limit ran out while the model was written");
     if (written == GRIDLP_ERROR_INTERRUPTED) {
         if (search) return answerWith(nullptr);
         std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
@@ -304,8 +325,7 @@ int runSolve(const SolveValues& values) {
             std::fprintf(stderr, "gridlp: note: the solver starts without the search's layout: %s\n", why.c_str());
     }
     if (const std::optional<double> left = secondsLeft(deadline)) {
-        if (*left < kLeastSolverSeconds) return fallBack("the time limit was spent before the solver could start", kExitNoLayout,
-                            "no time left for the solver");
+        if (*left < kLeastSolverSeconds) return noTimeLeft("the time limit was spent before the solver could start");
         request.timeLimit = *left;
     }
     SolverResult result;

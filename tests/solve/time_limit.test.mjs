@@ -8,7 +8,7 @@
 //
 // Usage: node time_limit.test.mjs PATH/TO/gridlp
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -93,6 +93,30 @@ try {
         if (run.status !== 130 || !(cost > 0) || !status.startsWith("status: feasible"))
             failures.push(`${solver} after SIGINT: exit ${run.status}\n${run.stdout}`);
         else console.log(`${solver}: stopped by SIGINT with a layout of cost ${cost}`);
+    }
+    // A graph whose model takes seconds to write (200 nodes, over a GB):
+    // the search takes most of a short limit, and the write, cut at the
+    // deadline, leaves the search's layout as the answer, with a note; no
+    // model is left behind.
+    {
+        const big = 200;
+        const bigEdges = [];
+        for (let i = 0; i < big; ++i)
+            for (let j = i + 1; j < big; ++j)
+                if (next() < 0.02) bigEdges.push(`${i} ${j} 1`);
+        const bigPath = join(work, "sparse200.edges");
+        writeFileSync(bigPath, bigEdges.join("\n") + "\n");
+        const scratch = mkdtempSync(join(work, "scratch-"));
+        const started = Date.now();
+        const run = spawnSync(gridlp, ["solve", bigPath, "--time-limit", "2"],
+                              { encoding: "utf8", env: { ...process.env, TMPDIR: scratch } });
+        const seconds = (Date.now() - started) / 1000;
+        const status = run.stdout.split("\n").find((l) => l.startsWith("status: ")) ?? "";
+        const noted = /the time limit (ran out while the model was written|was spent before the solver could start); the answer is the search's layout/.test(run.stderr);
+        const left = readdirSync(scratch);
+        if (run.status !== 0 || status !== "status: feasible (search; no time left for the solver)" || !noted || left.length)
+            failures.push(`time limit 2 on 200 nodes: exit ${run.status}, ${status}, left ${left}\n${run.stderr.slice(-800)}`);
+        else console.log(`200 nodes, --time-limit 2: the search's layout after ${seconds.toFixed(1)} s`);
     }
 } finally {
     rmSync(work, { recursive: true, force: true });
