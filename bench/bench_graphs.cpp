@@ -25,20 +25,20 @@ void setEdge(std::vector<double>& weights, int n, int i, int j, double w) {
     weights[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] = w;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, separator)) parts.push_back(part);
-    return parts;
-}
-
 bool parseInt(const std::string& text, int* value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 }  // namespace
+
+std::vector<std::string> splitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    return parts;
+}
 
 std::vector<double> randomGraph(int n, double density, std::uint64_t seed, int* edgeCount) {
     std::vector<double> weights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
@@ -99,7 +99,7 @@ std::vector<double> torusGraph(int n, int* edgeCount) {
 }
 
 std::optional<BenchCase> makeCase(const std::string& text, std::string* error) {
-    const auto parts = split(text, '/');
+    const auto parts = splitText(text, '/');
     BenchCase benchCase;
     benchCase.text = text;
     int fill = 0;

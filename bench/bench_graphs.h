@@ -20,6 +20,10 @@ struct BenchCase {
     int edgeCount = 0;
 };
 
+// The parts of text between separators ("a/b" -> "a", "b"; a trailing
+// separator adds no empty part).
+std::vector<std::string> splitText(const std::string& text, char separator);
+
 // Parses and builds a case; nullopt with a message in *error when the text
 // does not name one.
 std::optional<BenchCase> makeCase(const std::string& text, std::string* error);

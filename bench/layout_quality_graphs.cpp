@@ -1,12 +1,13 @@
 #include "layout_quality_graphs.h"
 
+#include "bench_graphs.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <random>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace gridlp::bench {
@@ -18,14 +19,6 @@ std::vector<int> shuffledLabels(int count, std::mt19937& random) {
     std::iota(label.begin(), label.end(), 0);
     std::shuffle(label.begin(), label.end(), random);
     return label;
-}
-
-std::vector<std::string> fields(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, separator)) parts.push_back(part);
-    return parts;
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ EdgeListGraph randomGeometric(int nodes, unsigned seed) {
 }
 
 EdgeListGraph graphFromDescription(const std::string& description) {
-    const std::vector<std::string> part = fields(description, ':');
+    const std::vector<std::string> part = splitText(description, ':');
     auto number = [&](std::size_t index) {
         if (index >= part.size()) throw std::invalid_argument("missing field in " + description);
         return std::stod(part[index]);
