@@ -3,6 +3,7 @@
 // attribute (1 when the attribute is not declared or empty).
 #include <graphviz/cgraph.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -70,9 +71,34 @@ ParsedGraph readNextGraph(std::FILE* input) {
     return parsed;
 }
 
+// A line that begins with '#' is a C preprocessor's line, and cgraph takes
+// "# N" or "#line N" there as the number of the next line: its line numbers
+// then count the preprocessed file's lines, not this text's.
+bool hasLineDirective(const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t at = start;
+        if (text[at] == '#') {
+            ++at;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+            if (text.compare(at, 4, "line") == 0) at += 4;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+            if (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) return true;
+        }
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string parserFailure(const InputSource& source, const std::string& message) {
     const std::string reason = message.empty() ? "expected a DOT graph" : oneLine(message);
-    return positionText(source, lineOfParserMessage(message), 1) + ": " + reason;
+    const int line = lineOfParserMessage(message);
+    const long lines = 1 + std::count(source.text.begin(), source.text.end(), '\n');
+    // The reason keeps cgraph's own line; a position is given only where it
+    // is one of this text's lines.
+    if (hasLineDirective(source.text) || line > lines) return source.name + ": " + reason;
+    return positionText(source, line, 1) + ": " + reason;
 }
 
 // " (found 'color', 'len')", or "" for a graph whose edges have none.

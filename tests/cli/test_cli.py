@@ -632,6 +632,12 @@ class BadInput(ToolTest):
             ("DOT, text after the graph", "graph { a -- b }\ngarbage here ;;; {\n", [],
              ":2:1: syntax error in line 2 near 'garbage'"),
             ("DOT, brace after the graph", "graph { a -- b } }\n", [], ":1:1: syntax error in line 1 near '}'"),
+            # "# N" makes cgraph count lines from N: its line is no line of this
+            # file, so the message names the file alone and keeps cgraph's line.
+            ("DOT after a line directive", "# 4444\ngraph { a -- }\n", ["--format", "dot"],
+             ": syntax error in line 4444"),
+            ("DOT after a comment line", "#comment\ngraph {\n a -- ; }\n", ["--format", "dot"],
+             ":3:1: syntax error in line 3"),
             ("DOT weight", 'graph { a -- b [weight="heavy"]; }\n', [], ": edge a -- b: expected a number as weight, found 'heavy'"),
             ("GraphML not XML", '<graphml>\n<graph><node id="a">\n</graph>\n', [], ":3:3: expected well-formed"),
             ("GraphML unknown node", '<graphml><graph><node id="a"/>\n<edge source="a" target="q"/></graph>'
