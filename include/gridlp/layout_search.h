@@ -60,6 +60,9 @@ typedef struct gridlp_search_report {
     long long moves;      /* moves tried, over all runs */
     double seconds;       /* wall-clock time of the call */
     char message[512];    /* text of the failure, "" on success */
+    char boundMethod[32]; /* which bound gave lowerBound: "odd cycles", "stars",
+                           * "assignment", "eigenvalue", "quadratic program",
+                           * "edge-length LP", "exact search"; "" when none did */
 } gridlp_search_report;
 
 /* Fills *options with the defaults: 1 second, no limit on moves, seed 1, one

@@ -73,6 +73,7 @@ class SearchReport(ctypes.Structure):
         ("moves", ctypes.c_longlong),
         ("seconds", ctypes.c_double),
         ("message", ctypes.c_char * 512),
+        ("boundMethod", ctypes.c_char * 32),
     ]
 
 

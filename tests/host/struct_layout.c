@@ -52,5 +52,6 @@ int main(void) {
     FIELD(gridlp_search_report, moves);
     FIELD(gridlp_search_report, seconds);
     FIELD(gridlp_search_report, message);
+    FIELD(gridlp_search_report, boundMethod);
     return 0;
 }
