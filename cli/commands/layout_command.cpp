@@ -38,7 +38,7 @@ struct LayoutValues {
 int runLayout(const LayoutValues& values) {
     const std::vector<std::pair<std::string, std::string>> outputs = {
         {"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}, {"--json", values.json}};
-    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
+    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}, {"SOLUTION", values.solution}}); !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
     }

@@ -187,7 +187,7 @@ int runSolve(const SolveValues& values) {
                                                                       {"--dot", values.pictures.dot},
                                                                       {"--json", values.json},
                                                                       {"--save-solution", values.saveSolution}};
-    if (const std::string clash = sameOutputFile(outputs); !clash.empty()) {
+    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}}); !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
     }

@@ -15,6 +15,7 @@
 #include "input/graph_input.h"
 #include "input/graph_options.h"
 #include "input/storage_limit.h"
+#include "output/output_paths.h"
 #include "solving/model_room.h"
 
 namespace gridlp::cli {
@@ -60,6 +61,10 @@ std::string destinationRoomProblem(int nodeCount, int dialect, const std::string
 }
 
 int runWrite(const WriteValues& values) {
+    if (const std::string clash = sameOutputFile({{"-o", values.output}}, {{"GRAPH", values.graph}}); !clash.empty()) {
+        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
+        return kExitBadInput;
+    }
     GraphInput input;
     std::vector<double> weights;
     try {

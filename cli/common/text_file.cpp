@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/signals.h"
@@ -88,6 +89,32 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
         break;
     }
     return replaceFile(target, text, signalsBefore, error);
+}
+
+bool probeTextFile(const std::string& path, std::string* error) {
+    OutputTarget target;
+    if (const int reason = resolveOutput(path, target)) return fail(reason, error);
+    switch (target.kind) {
+    case OutputTarget::Kind::Descriptor: {
+        const int flags = ::fcntl(target.descriptor, F_GETFL);
+        if (flags < 0) return fail(errno, error);
+        if ((flags & O_ACCMODE) == O_RDONLY) return fail(EBADF, error);
+        return true;
+    }
+    case OutputTarget::Kind::InPlace: {
+        if (target.fifo) return true;
+        const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return fail(errno, error);
+        ::close(fd);
+        return true;
+    }
+    case OutputTarget::Kind::ReplaceFile:
+        break;
+    }
+    ReplacementFile file;
+    if (const int reason = file.open(target.path)) return fail(reason, error);
+    file.discard();
+    return true;
 }
 
 bool writeAllUnlessSignalled(int fd, const std::string& text) { return writeAllSince(fd, text, cancelSignalCount()); }

@@ -18,6 +18,13 @@ namespace gridlp::cli {
 // errno's message in *error on failure.
 bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
+// Opens path as writeTextFile would and leaves it as it was: the temporary
+// file beside a replaced file is made and removed, a device is opened
+// without waiting (a FIFO is not opened: that would wait for its reader),
+// a descriptor must be open for writing. False and the reason in *error
+// when the write would fail there.
+bool probeTextFile(const std::string& path, std::string* error);
+
 // Writes all of text to fd. False with errno set when a write fails, or
 // EINTR when a SIGINT or SIGTERM arrives during it, so that a reader that
 // never comes (a full pipe) keeps no signal waiting.

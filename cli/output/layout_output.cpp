@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 #include "common/number_text.h"
@@ -51,25 +50,6 @@ void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, 
         }
     }
     std::fflush(out);
-}
-
-std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs) {
-    namespace fs = std::filesystem;
-    const auto where = [](const std::string& path) {
-        std::error_code error;
-        const fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
-        return error ? fs::path(path) : canonical;
-    };
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-            const std::string& a = outputs[i].second;
-            const std::string& b = outputs[j].second;
-            if (a.empty() || b.empty()) continue;
-            std::error_code error;
-            if (a == b || where(a) == where(b) || fs::equivalent(a, b, error))
-                return outputs[i].first + " and " + outputs[j].first + " name the same file " + b;
-        }
-    return {};
 }
 
 bool writeJsonFile(const std::string& path, const std::string& json) {

@@ -40,9 +40,4 @@ bool writePictures(const PictureFiles& files, const Layout& layout, const GraphI
 // when it cannot.
 bool writeJsonFile(const std::string& path, const std::string& json);
 
-// "--svg and --dot name the same file" for the first two options (name,
-// path) whose paths lead to one file; "" when they all differ. Empty paths
-// are options not given.
-std::string sameOutputFile(const std::vector<std::pair<std::string, std::string>>& outputs);
-
 }  // namespace gridlp::cli
