@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "commands/exit_status.h"
 #include "common/signals.h"
+#include "common/standard_output.h"
 
 int main(int argc, char** argv) {
     try {
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
         gridlp::cli::addSolveCommand(app);
         gridlp::cli::addLayoutCommand(app);
 
-        return gridlp::cli::runCommandLine(app, argc, argv);
+        const int status = gridlp::cli::runCommandLine(app, argc, argv);
+        // An answer that never reached standard output is no success.
+        if (!gridlp::cli::finishStandardOutput() && status == gridlp::cli::kExitSuccess)
+            return gridlp::cli::kExitOutputFailure;
+        return status;
     } catch (const std::bad_alloc&) {
         // Whatever step ran out, the process must say so rather than abort;
         // the message needs no memory of its own.

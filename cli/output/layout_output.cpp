@@ -1,6 +1,7 @@
 #include "output/layout_output.h"
 
 #include "common/signals.h"
+#include "common/standard_output.h"
 #include "common/text_file.h"
 
 #include <algorithm>
@@ -39,24 +40,31 @@ std::string statusLine(const SolverSolution& solution, const std::string& solver
 
 void printLayout(std::FILE* out, const Layout& layout, const GraphInput& graph, double cost,
                  const SolverSolution& solution, const std::string& solverName) {
-    std::fputs(layoutGrid(layout, graph).c_str(), out);
-    std::fprintf(out, "cost: %s\n", numberText(cost).c_str());
-    std::fprintf(out, "%s\n", statusLine(solution, solverName).c_str());
-    if (solution.status != SolveStatus::Optimal) {
-        if (solution.bestBound) {
-            std::fprintf(out, "best bound: %s\n", numberText(*solution.bestBound).c_str());
-            const double gap = gapPercent(cost, *solution.bestBound);
-            std::fprintf(out, "gap: %s%%\n", numberText(std::round(gap * 100.0) / 100.0).c_str());
-        }
+    std::string text = layoutGrid(layout, graph);
+    text += "cost: " + numberText(cost) + "\n";
+    text += statusLine(solution, solverName) + "\n";
+    if (solution.status != SolveStatus::Optimal && solution.bestBound) {
+        text += "best bound: " + numberText(*solution.bestBound) + "\n";
+        const double gap = gapPercent(cost, *solution.bestBound);
+        text += "gap: " + numberText(std::round(gap * 100.0) / 100.0) + "%\n";
     }
+    if (out == stdout) {
+        writeStandardOutput(text);
+        return;
+    }
+    std::fputs(text.c_str(), out);
     std::fflush(out);
 }
 
 bool writeJsonFile(const std::string& path, const std::string& json) {
     if (path == "-") {
-        const bool ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size() && std::fflush(stdout) == 0;
-        if (!ok) std::fprintf(stderr, "gridlp: cannot write the JSON to standard output: %s\n", std::strerror(errno));
-        return ok;
+        std::fflush(stdout);
+        if (writeAllUnlessSignalled(STDOUT_FILENO, json)) return true;
+        const int error = errno;
+        if (cancelRequested()) return false;
+        std::fprintf(stderr, "gridlp: cannot write the JSON to standard output: %s\n", std::strerror(error));
+        noteStandardOutputFailure(error, true);
+        return false;
     }
     std::string error;
     if (writeTextFile(path, json, &error)) return true;
@@ -66,7 +74,10 @@ bool writeJsonFile(const std::string& path, const std::string& json) {
 
 bool writeStandardOutput(const std::string& text) {
     std::fflush(stdout);
-    return writeAllUnlessSignalled(STDOUT_FILENO, text);
+    if (writeAllUnlessSignalled(STDOUT_FILENO, text)) return true;
+    // A signal ends the run with its own status; anything else loses the answer.
+    if (!cancelRequested()) noteStandardOutputFailure(errno, false);
+    return false;
 }
 
 bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost) {
