@@ -794,6 +794,75 @@ class OutputFailures(ToolTest):
         self.assertEqual(errors, b"")
 
 
+class OutputPaths(ToolTest):
+    def test_an_output_that_leads_to_an_input_or_another_output_is_refused_before_any_work(self):
+        village = self.read(os.path.join(EXAMPLES, "village.edges"))
+        graph = self.path("g.edges")
+        link = self.path("link.json")      # dangling: leads to target.json, not there yet
+        graph_link = self.path("graph-link.edges")
+        os.symlink("target.json", link)
+        os.symlink("g.edges", graph_link)
+        none = ["--solver", "none"]
+        cases = [
+            (["solve", graph] + none + ["--json", graph], "GRAPH and --json"),
+            (["solve", graph] + none + ["--svg", graph], "GRAPH and --svg"),
+            (["solve", graph] + none + ["--dot", graph], "GRAPH and --dot"),
+            (["solve", graph, "--save-solution", graph], "GRAPH and --save-solution"),
+            (["solve", graph_link] + none + ["--dot", graph], "GRAPH and --dot"),
+            (["write", graph, "-o", graph], "GRAPH and -o"),
+            (["write", graph, "-o", graph_link], "GRAPH and -o"),
+            (["solve", graph] + none + ["--dot", link, "--json", self.path("target.json")], "--dot and --json"),
+            (["layout", graph, graph, "--json", graph], "GRAPH and --json"),
+        ]
+        for args, options in cases:
+            with self.subTest(args=args[2:]):
+                with open(graph, "wb") as f:
+                    f.write(village)
+                done = self.tool(*args)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(options, done.stderr.decode())
+                self.assertEqual(done.stdout, b"")
+                self.assertEqual(self.read(graph), village)
+                self.assertEqual(sorted(os.listdir(self.dir)), ["g.edges", "graph-link.edges", "link.json"])
+
+    def test_an_output_the_writer_cannot_open_is_refused_before_the_search(self):
+        graph = os.path.join(EXAMPLES, "village.edges")
+        done = self.tool("solve", graph, "--solver", "none", "--json", "/proc/version")
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn("cannot write /proc/version (--json): ", done.stderr.decode())
+        self.assertNotIn("search", done.stderr.decode())
+        self.assertEqual(done.stdout, b"")
+
+
+class StandardOutputFailures(ToolTest):
+    def test_an_answer_lost_on_standard_output_is_an_output_failure(self):
+        graph = os.path.join(EXAMPLES, "village.dot")
+        solution = self.path("solution.txt")
+        saved = self.tool("solve", graph, "--save-solution", solution)
+        self.assertEqual(saved.returncode, 0, saved.stderr)
+        cases = [
+            ("solve into /dev/full", ["solve", graph, "--solver", "none"], "full", "No space left on device"),
+            ("solve with HiGHS into /dev/full", ["solve", graph], "full", "No space left on device"),
+            ("JSON into /dev/full", ["solve", graph, "--solver", "none", "--json", "-"], "full",
+             "No space left on device"),
+            ("layout into /dev/full", ["layout", graph, solution], "full", "No space left on device"),
+            ("solve into a closed pipe", ["solve", graph, "--solver", "none"], "pipe", "Broken pipe"),
+        ]
+        for label, args, into, reason in cases:
+            with self.subTest(label):
+                if into == "full":
+                    with open("/dev/full", "wb") as full:
+                        done = subprocess.run([TOOL] + args, stdout=full, stderr=subprocess.PIPE, timeout=120)
+                else:
+                    reader, writer = os.pipe()
+                    os.close(reader)
+                    done = subprocess.run([TOOL] + args, stdout=writer, stderr=subprocess.PIPE, timeout=120)
+                    os.close(writer)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("gridlp: cannot write ", done.stderr.decode())
+                self.assertIn("standard output: " + reason + "\n", done.stderr.decode())
+
+
 class Interruption(ToolTest):
     def test_a_signal_during_the_write_removes_the_temporary_file_and_keeps_the_old_one(self):
         # 200 nodes, base model: about a gigabyte, written for seconds; the
