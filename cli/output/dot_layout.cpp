@@ -4,20 +4,34 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "output/layout_text.h"
 
 namespace gridlp::cli {
 
 namespace {
 
+// A DOT quoted string: '"' and '\\' escaped, a newline as Graphviz's "\\n"
+// line break, and what would make the file no valid UTF-8 or put raw
+// control bytes in a label (other control characters, bytes that are no
+// UTF-8) as U+FFFD.
 std::string quoted(const std::string& text) {
+    static const std::string replacement = "\xEF\xBF\xBD";
     std::string out = "\"";
-    for (char ch : text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        if (ch == '\n') {
-            out += "\\n";
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = utf8SequenceAt(text, at, &c);
+        if (length == 0) {
+            out += replacement;
+            ++at;
             continue;
         }
-        out += ch;
+        if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) out += replacement;
+        else {
+            if (c == '"' || c == '\\') out += '\\';
+            out.append(text, at, length);
+        }
+        at += length;
     }
     return out + "\"";
 }

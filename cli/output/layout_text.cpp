@@ -54,15 +54,37 @@ std::size_t displayWidth(const std::string& text) {
     return width;
 }
 
+std::string shownName(const std::string& name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char ch : name) {
+        const unsigned byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += ch;
+            continue;
+        }
+        shown += '\\';
+        switch (ch) {
+        case '\n': shown += 'n'; break;
+        case '\r': shown += 'r'; break;
+        case '\t': shown += 't'; break;
+        default: shown += {'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return shown;
+}
+
 std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
     const int side = layout.gridSide;
+    std::vector<std::string> shown(layout.cells.size());
     std::vector<const std::string*> occupant(static_cast<std::size_t>(side) * side, nullptr);
     static const std::string empty = ".";
     std::size_t width = empty.size();
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         const Cell& cell = layout.cells[v];
-        occupant[static_cast<std::size_t>(cell.row) * side + cell.column] = &graph.names[v];
-        width = std::max(width, displayWidth(graph.names[v]));
+        shown[v] = shownName(graph.names[v]);
+        occupant[static_cast<std::size_t>(cell.row) * side + cell.column] = &shown[v];
+        width = std::max(width, displayWidth(shown[v]));
     }
     std::string text;
     for (int r = 0; r < side; ++r) {
@@ -70,9 +92,9 @@ std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
         for (int c = 0; c < side; ++c) {
             const std::string* name = occupant[static_cast<std::size_t>(r) * side + c];
             if (c > 0) line += "  ";
-            const std::string& shown = name ? *name : empty;
-            line += shown;
-            line.append(width - displayWidth(shown), ' ');
+            const std::string& text = name ? *name : empty;
+            line += text;
+            line.append(width - displayWidth(text), ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line;

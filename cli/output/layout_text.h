@@ -14,6 +14,10 @@ namespace gridlp::cli {
 // displayWidth).
 std::string layoutGrid(const Layout& layout, const GraphInput& graph);
 
+// The name as the grid shows it: a control character as an escape ("\\n",
+// "\\t", "\\r", "\\x01"), so that a name stays on its line and in its cell.
+std::string shownName(const std::string& name);
+
 // Length of the well-formed UTF-8 sequence at text[at] (1 to 4) with its
 // code point in *codePoint, or 0 when the bytes there are none (a stray or
 // missing continuation byte, an overlong form, a surrogate, past U+10FFFF).

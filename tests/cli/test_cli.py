@@ -652,6 +652,9 @@ class BadInput(ToolTest):
             ("GraphML undeclared key", '<graphml><graph><node id="a"/><node id="b"/>\n<edge source="a" target="b">'
              '<data key="weight">1e3</data></edge></graph></graphml>\n', [],
              ':2:29: <data key="weight"> refers to no declared <key>'),
+            ("GraphML with a DOCTYPE", '<?xml version="1.0"?>\n<!DOCTYPE graphml [ <!ENTITY c "city"> ]>\n'
+             '<graphml><graph><node id="&c;"/><node id="b"/><edge source="&c;" target="b"/></graph></graphml>\n',
+             [], ":2:1: a DOCTYPE declaration is not read"),
             ("GraphML negative", '<graphml><key id="w" for="edge" attr.name="weight"/><graph><node id="a"/>'
              '<node id="b"/>\n  <edge source="a" target="b"><data key="w">-1</data></edge></graph></graphml>\n', [],
              ":2:31: expected a weight of 0 or more, found '-1'"),
@@ -832,6 +835,29 @@ class OutputPaths(ToolTest):
         self.assertIn("cannot write /proc/version (--json): ", done.stderr.decode())
         self.assertNotIn("search", done.stderr.decode())
         self.assertEqual(done.stdout, b"")
+
+
+class NameEscaping(ToolTest):
+    def test_control_bytes_and_invalid_utf8_of_names_are_escaped_in_the_grid_and_the_dot_file(self):
+        # Names q"b, x<SOH>y<0xFF>z and p<newline>q.
+        graph = self.path("names.dot")
+        with open(graph, "wb") as f:
+            f.write(b'graph g { "q\\"b" -- "x\x01y\xffz"; "p\nq" -- "q\\"b" }\n')
+        out = self.path("names.layout.dot")
+        done = self.tool("solve", graph, "--solver", "none", "--dot", out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        grid = done.stdout.decode("utf-8", "replace").splitlines()
+        # A 3 x 3 grid, one line a row, then the cost.
+        self.assertTrue(grid[3].startswith("cost: "), grid)
+        self.assertIn("p\\nq", "\n".join(grid[:3]))
+        self.assertIn("x\\x01y", "\n".join(grid[:3]))
+        text = self.read(out).decode("utf-8")  # valid UTF-8, or this raises
+        self.assertFalse(any(ord(c) < 0x20 and c != "\n" for c in text), text)
+        labels = re.findall(r'label="((?:[^"\\]|\\.)*)", pos', text)
+        self.assertEqual(sorted(labels), sorted(['q\\"b', "x\ufffdy\ufffdz", "p\\nq"]))
+        drawn = subprocess.run(["neato", "-n2", "-Tsvg", out], capture_output=True, timeout=60)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        self.assertEqual(drawn.stderr, b"")
 
 
 class StandardOutputFailures(ToolTest):
