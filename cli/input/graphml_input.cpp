@@ -182,10 +182,18 @@ void refuseUndeclaredData(const InputSource& source, const pugi::xml_node& graph
 GraphInput readGraphml(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
     const std::string& weightAttr = options.weightAttr;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(source.text.data(), source.text.size());
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(source.text.data(), source.text.size(), pugi::parse_default | pugi::parse_doctype);
     if (!parsed)
         throw InputError(positionAt(source, static_cast<std::size_t>(parsed.offset)) +
                          ": expected well-formed GraphML XML: " + parsed.description());
+    // The parser expands no entity a DOCTYPE declares: "&name;" would stay
+    // in the names as it stands, so the file is not read as its writer meant.
+    for (const pugi::xml_node child : document.children())
+        if (child.type() == pugi::node_doctype)
+            throw InputError(positionAt(source, source.text.rfind("<!", static_cast<std::size_t>(child.offset_debug()))) +
+                             ": a DOCTYPE declaration is not read (the entities it declares would stay unexpanded); "
+                             "expected GraphML without one");
     const pugi::xml_node graphml = document.child("graphml");
     if (!graphml) {
         const pugi::xml_node root = document.document_element();
