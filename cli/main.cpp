@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
         if (!gridlp::cli::finishStandardOutput() && status == gridlp::cli::kExitSuccess)
             return gridlp::cli::kExitOutputFailure;
         return status;
+    } catch (const gridlp::cli::StoppedBySecondSignal& stopped) {
+        std::fprintf(stderr, "gridlp: %s\n", stopped.what());
+        return gridlp::cli::interruptedExitStatus();
     } catch (const std::bad_alloc&) {
         // Whatever step ran out, the process must say so rather than abort;
         // the message needs no memory of its own.

@@ -58,6 +58,10 @@ bool cancelRequested() { return receivedSignal != 0; }
 
 int cancelSignalCount() { return signalCount; }
 
+void stopOnSecondSignal() {
+    if (signalCount >= 2) throw StoppedBySecondSignal();
+}
+
 int cancelWakeDescriptor() { return wakePipe[0]; }
 
 void setFirstSignalNotice(const char* text) { firstNotice = text; }

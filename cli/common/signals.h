@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <stdexcept>
 
 namespace gridlp::cli {
 
@@ -39,6 +40,19 @@ int interruptedExitStatus();
 
 // "SIGINT", "SIGTERM" or "a signal".
 const char* interruptingSignalName();
+
+// Thrown by stopOnSecondSignal: the user asked twice, so the run ends now
+// rather than once the answer is printed and written; main gives the
+// interrupted status. Unwinding removes temporary files and directories.
+class StoppedBySecondSignal : public std::runtime_error {
+public:
+    StoppedBySecondSignal() : std::runtime_error("stopped at once by a second signal") {}
+};
+
+// For the tool's own long steps (reading, the answer's text, JSON and
+// pictures of a large graph): throws StoppedBySecondSignal once a second
+// SIGINT or SIGTERM has come. Cheap enough to call every megabyte.
+void stopOnSecondSignal();
 
 // Holds SIGINT and SIGTERM back in this thread while it lives, so that a
 // check of the flag and the step it guards (starting a solver) cannot be

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/signals.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {
@@ -17,7 +18,11 @@ namespace {
 std::string quoted(const std::string& text) {
     static const std::string replacement = "\xEF\xBF\xBD";
     std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0, checked = 0; at < text.size();) {
+        if (at - checked >= kBytesBetweenSignalChecks) {
+            stopOnSecondSignal();
+            checked = at;
+        }
         char32_t c = 0;
         const std::size_t length = utf8SequenceAt(text, at, &c);
         if (length == 0) {
@@ -49,6 +54,7 @@ std::string layoutDot(const Layout& layout, const GraphInput& graph, double cost
     dot += "  graph [label=" + quoted("cost " + numberText(cost)) + ", labelloc=b, splines=line];\n";
     dot += "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffe9a8\"];\n";
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
+        if (v % 4096 == 0) stopOnSecondSignal();
         const Cell& cell = layout.cells[v];
         dot += "  n" + std::to_string(v) + " [label=" + quoted(graph.names[v]) + ", pos=\"" +
                std::to_string(cell.column * kDotCell) + "," + std::to_string((side - 1 - cell.row) * kDotCell) +

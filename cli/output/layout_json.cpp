@@ -5,13 +5,18 @@
 #include <cstdio>
 
 #include "common/number_text.h"
+#include "common/signals.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0, checked = 0; at < text.size();) {
+        if (at - checked >= kBytesBetweenSignalChecks) {
+            stopOnSecondSignal();
+            checked = at;
+        }
         char32_t c = 0;
         const std::size_t length = utf8SequenceAt(text, at, &c);
         if (length == 0) {
@@ -60,6 +65,7 @@ std::string layoutJson(const Layout& layout, const GraphInput& graph, const Layo
     json += "  \"solver\": " + jsonString(facts.solver) + ",\n";
     json += "  \"nodes\": [";
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
+        if (v % 4096 == 0) stopOnSecondSignal();
         json += v == 0 ? "\n" : ",\n";
         json += "    {\"name\": " + jsonString(graph.names[v]) + ", \"row\": " + std::to_string(layout.cells[v].row) +
                 ", \"column\": " + std::to_string(layout.cells[v].column) + "}";

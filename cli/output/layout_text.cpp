@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/signals.h"
+
 namespace gridlp::cli {
 
 std::size_t utf8SequenceAt(const std::string& text, std::size_t at, char32_t* codePoint) {
@@ -45,7 +47,11 @@ bool isWide(char32_t c) {
 
 std::size_t displayWidth(const std::string& text) {
     std::size_t width = 0;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0, checked = 0; at < text.size();) {
+        if (at - checked >= kBytesBetweenSignalChecks) {
+            stopOnSecondSignal();
+            checked = at;
+        }
         char32_t c = 0;
         const std::size_t length = utf8SequenceAt(text, at, &c);
         width += length > 0 && isWide(c) ? 2 : 1;
@@ -57,7 +63,9 @@ std::size_t displayWidth(const std::string& text) {
 std::string shownName(const std::string& name) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string shown;
-    for (const char ch : name) {
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (at % kBytesBetweenSignalChecks == 0) stopOnSecondSignal();
+        const char ch = name[at];
         const unsigned byte = static_cast<unsigned char>(ch);
         if (byte >= 0x20 && byte != 0x7F) {
             shown += ch;
@@ -88,6 +96,7 @@ std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
     }
     std::string text;
     for (int r = 0; r < side; ++r) {
+        stopOnSecondSignal();
         std::string line;
         for (int c = 0; c < side; ++c) {
             const std::string* name = occupant[static_cast<std::size_t>(r) * side + c];

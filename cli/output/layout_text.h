@@ -14,6 +14,10 @@ namespace gridlp::cli {
 // displayWidth).
 std::string layoutGrid(const Layout& layout, const GraphInput& graph);
 
+// How many bytes of a name the output steps handle between two looks at a
+// second signal (common/signals.h stopOnSecondSignal).
+inline constexpr std::size_t kBytesBetweenSignalChecks = 1 << 20;
+
 // The name as the grid shows it: a control character as an escape ("\\n",
 // "\\t", "\\r", "\\x01"), so that a name stays on its line and in its cell.
 std::string shownName(const std::string& name);

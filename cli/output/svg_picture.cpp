@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/signals.h"
 #include "output/edge_routing.h"
 #include "output/layout_text.h"
 
@@ -24,7 +25,11 @@ constexpr double kThickest = 8.0;
 std::string escaped(const std::string& text) {
     static const std::string replacement = "\xEF\xBF\xBD";
     std::string out;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0, checked = 0; at < text.size();) {
+        if (at - checked >= kBytesBetweenSignalChecks) {
+            stopOnSecondSignal();
+            checked = at;
+        }
         char32_t c = 0;
         const std::size_t length = utf8SequenceAt(text, at, &c);
         if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) {

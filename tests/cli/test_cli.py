@@ -913,6 +913,24 @@ class Interruption(ToolTest):
                 self.assertEqual(self.read(out), b"earlier\n")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["model.lp", "path.edges"])
 
+    def test_a_second_signal_stops_the_answer_of_a_huge_name_at_once(self):
+        # 200 MB of NUL bytes: one node whose name makes a grid and a JSON of
+        # gigabytes. The first SIGTERM lets the answer go on; the second ends it.
+        graph = self.path("nul.bin")
+        with open(graph, "wb") as f:
+            f.truncate(200 * 1000 * 1000)
+        process = subprocess.Popen([TOOL, "solve", graph, "--solver", "none", "--json", self.path("nul.json")],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        time.sleep(2)
+        process.send_signal(signal.SIGTERM)
+        time.sleep(1)
+        process.send_signal(signal.SIGTERM)
+        second = time.time()
+        _, stderr = process.communicate(timeout=120)
+        self.assertLess(time.time() - second, 5, stderr)
+        self.assertEqual(process.returncode, 143, stderr)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["nul.bin"])
+
     def test_a_signal_while_standard_input_is_awaited_stops_the_tool(self):
         out = self.write("model.lp", "earlier\n")
         for attempt in range(5):
