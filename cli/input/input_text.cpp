@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/signals.h"
 #include "graph_input.h"
@@ -14,6 +15,8 @@
 namespace gridlp::cli {
 
 namespace {
+
+constexpr std::size_t kStreamBlockBytes = 16 << 20;
 
 std::string tooLargeMessage(const std::string& name, long long budget) {
     return name + ": the input is larger than " + byteSizeText(budget) + ", half of the " +
@@ -41,6 +44,13 @@ InputSource readInputText(const std::string& pathOrDash) {
         }
         source.text.reserve(static_cast<std::size_t>(status.st_size));
     }
+    // A stream of unknown length is read in blocks and joined once at its
+    // end: a string that doubles would copy gigabytes at a time, deaf to
+    // signals while it does.
+    const bool regular = S_ISREG(status.st_mode);
+    std::vector<std::string> blocks;
+    std::string* into = &source.text;
+    long long total = 0;
     char buffer[1 << 16];
     for (;;) {
         // A signal between two reads, or together with the end of the
@@ -57,11 +67,28 @@ InputSource readInputText(const std::string& pathOrDash) {
             if (!standardInput) ::close(fd);
             throw InputError(source.name + ": cannot read: " + std::strerror(error));
         }
-        if (static_cast<long long>(source.text.size()) + got > budget) {
+        if (total + got > budget) {
             if (!standardInput) ::close(fd);
             throw InputError(tooLargeMessage(source.name, budget));
         }
-        source.text.append(buffer, static_cast<std::size_t>(got));
+        if (!regular && into->size() + static_cast<std::size_t>(got) > kStreamBlockBytes) {
+            blocks.emplace_back();
+            blocks.back().reserve(kStreamBlockBytes);
+            into = &blocks.back();
+        }
+        into->append(buffer, static_cast<std::size_t>(got));
+        total += got;
+    }
+    if (!blocks.empty()) {
+        source.text.reserve(static_cast<std::size_t>(total));
+        for (std::string& block : blocks) {
+            if (*cancelFlag()) {
+                if (!standardInput) ::close(fd);
+                throw InputInterrupted(source.name + ": reading interrupted");
+            }
+            source.text += block;
+            std::string().swap(block);
+        }
     }
     if (!standardInput) ::close(fd);
     return source;
