@@ -64,7 +64,7 @@ public:
     }
 
     ExactOutcome run() {
-        explore(0, 0.0, side_, side_, -std::numeric_limits<double>::infinity());
+        explore(0, 0.0, side_, side_, request_.knownBound);
         ExactOutcome outcome;
         outcome.cells = best_;
         outcome.cost = bestCost_;
