@@ -36,14 +36,21 @@ std::optional<SolveAnswer> chooseAnswer(const GraphInput& graph, const SearchOut
     const SolverSolution* solution = solver.result ? &solver.result->solution : nullptr;
     if (solution && solution->status == SolveStatus::Optimal && solverCost) bound = *solverCost;
     else if (solution && solution->bestBound && std::isfinite(*solution->bestBound)) bound = *solution->bestBound;
+    if (bound && solver.result) answer.facts.boundMethod = solver.result->solverName;
+    if (search && (!bound || search->lowerBound > *bound)) answer.facts.boundMethod = search->boundMethod;
     if (search) bound = bound ? std::max(*bound, search->lowerBound) : search->lowerBound;
     answer.facts.bound = bound;
-    answer.facts.optimal = bound && meetsBound(answer.facts.cost, *bound);
+    // The exact search's proof is its exhausted tree, whatever the sums' rounding.
+    const bool exactProof = answer.fromSearch && search->provenOptimal && search->boundMethod == "exact search";
+    answer.facts.optimal = exactProof || (bound && meetsBound(answer.facts.cost, *bound));
     answer.facts.status = answer.facts.optimal ? "optimal" : "feasible";
 
     std::vector<std::string> parts;
     const bool solverProved = solution && solution->status == SolveStatus::Optimal && !answer.fromSearch;
-    if (answer.fromSearch) parts.push_back(answer.facts.optimal ? "search: the cost meets the lower bound" : "search");
+    if (answer.fromSearch)
+        parts.push_back(exactProof               ? "exact search: proven optimal"
+                        : answer.facts.optimal ? "search: the cost meets the lower bound"
+                                               : "search");
     if (solver.result) parts.push_back(solverDetail(*solver.result));
     if (!solver.whyNotRun.empty()) parts.push_back(solver.whyNotRun);
     if (answer.facts.optimal && !answer.fromSearch && !solverProved) parts.push_back("the cost meets the lower bound");

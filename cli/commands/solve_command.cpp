@@ -30,6 +30,7 @@
 #include "output/layout_json.h"
 #include "output/layout_output.h"
 #include "output/output_paths.h"
+#include "solving/exact_phase.h"
 #include "solving/layout.h"
 #include "solving/model_columns.h"
 #include "solving/model_room.h"
@@ -176,7 +177,8 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
 
 int runSolve(const SolveValues& values) {
     const Clock::time_point started = Clock::now();
-    const bool searchAlone = values.solver == "none";
+    // --solver exact needs no model either: the search, then the exact search.
+    const bool searchAlone = values.solver == "none" || values.solver == "exact";
     const bool runSearch = searchAlone || !values.noSearch;
     const std::optional<double> timeLimit =
         values.timeLimitOption && values.timeLimitOption->count() > 0 ? std::optional<double>(values.timeLimit) : std::nullopt;
@@ -192,11 +194,13 @@ int runSolve(const SolveValues& values) {
         return kExitBadInput;
     }
     if (searchAlone && values.noSearch) {
-        std::fprintf(stderr, "gridlp: --solver none runs the search alone; it cannot go with --no-search\n");
+        std::fprintf(stderr, "gridlp: --solver %s runs the search alone; it cannot go with --no-search\n",
+                     values.solver.c_str());
         return kExitBadInput;
     }
     if (searchAlone && !values.saveSolution.empty()) {
-        std::fprintf(stderr, "gridlp: --solver none writes no solver's solution to save; leave out --save-solution\n");
+        std::fprintf(stderr, "gridlp: --solver %s writes no solver's solution to save; leave out --save-solution\n",
+                     values.solver.c_str());
         return kExitBadInput;
     }
     if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
@@ -234,8 +238,12 @@ int runSolve(const SolveValues& values) {
     std::optional<SearchOutcome> search;
     if (runSearch) {
         try {
-            search = searchLayout(input, searchBudget(timeLimit, searchAlone, input.n), cancelFlag());
+            search = searchLayout(input,
+                                  exactSearchRuns(values.solver, input.n) ? searchBudgetBeforeExact(timeLimit, input.n)
+                                                                          : searchBudget(timeLimit, searchAlone, input.n),
+                                  cancelFlag());
             printSearchLine(*search);
+            runExactPhase(input, values.solver, deadline, cancelFlag(), *search);
         } catch (const SearchError& error) {
             std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
             if (searchAlone) return kExitBadInput;
@@ -373,8 +381,10 @@ void addSolveCommand(CLI::App& app) {
     solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
         ->required();
     solve->add_option("--solver", values->solver,
-                      "MIP solver: highs (the default), cbc or glpk; none for the layout search alone (no model, any size)")
-        ->check(CLI::IsMember({"highs", "cbc", "glpk", "none"}))
+                      "MIP solver: highs (the default), cbc or glpk, after the library's exact search on graphs of up to 16 "
+                      "nodes; exact for the layout search and the exact search alone (no model); none for the layout "
+                      "search alone (no model, any size)")
+        ->check(CLI::IsMember({"highs", "cbc", "glpk", "exact", "none"}))
         ->default_str("highs");
     solve->add_flag("--no-search", values->noSearch,
                     "Leave out the layout search that runs first and starts the solver from its layout");

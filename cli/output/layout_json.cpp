@@ -63,6 +63,7 @@ std::string layoutJson(const Layout& layout, const GraphInput& graph, const Layo
     json += "  \"status\": " + jsonString(facts.status) + ",\n";
     json += std::string("  \"optimal\": ") + (facts.optimal ? "true" : "false") + ",\n";
     json += "  \"solver\": " + jsonString(facts.solver) + ",\n";
+    json += "  \"boundMethod\": " + (facts.boundMethod.empty() ? "null" : jsonString(facts.boundMethod)) + ",\n";
     json += "  \"nodes\": [";
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         if (v % 4096 == 0) stopOnSecondSignal();

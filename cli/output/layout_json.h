@@ -18,10 +18,11 @@ struct LayoutFacts {
     std::string status;           // "optimal", "feasible", ...
     bool optimal = false;         // proven: the bound meets the cost
     std::string solver;           // what found the layout
+    std::string boundMethod;      // what gave the bound: a bound's name, "exact search" or the solver's name
 };
 
 // {"gridSide": 4, "cost": 32, "bound": 30, "gap": 6.25, "status": "feasible", "optimal": false,
-//  "solver": "...", "nodes": [{"name": "well", "row": 0, "column": 2}, ...]}
+//  "solver": "...", "boundMethod": "...", "nodes": [{"name": "well", "row": 0, "column": 2}, ...]}
 // bound and gap are null when no bound is known; gap is in percent of the cost.
 std::string layoutJson(const Layout& layout, const GraphInput& graph, const LayoutFacts& facts);
 

@@ -73,6 +73,7 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     outcome.cost = layoutCost(outcome.layout, graph);
     outcome.lowerBound = report.lowerBound;
     outcome.provenOptimal = report.provenOptimal != 0 && meetsBound(outcome.cost, report.lowerBound);
+    outcome.boundMethod = report.boundMethod;
     outcome.interrupted = report.stopReason == GRIDLP_SEARCH_STOP_CANCEL;
     outcome.seconds = report.seconds;
     return outcome;

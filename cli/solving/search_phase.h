@@ -28,6 +28,7 @@ struct SearchOutcome {
     double cost = 0.0;
     double lowerBound = 0.0;      // the library's bound on the cost of any layout
     bool provenOptimal = false;   // the cost meets that bound
+    std::string boundMethod;      // what gave lowerBound, "" when not known
     bool interrupted = false;     // a signal stopped it before its budget was spent
     double seconds = 0.0;
 };

@@ -96,6 +96,22 @@ GRIDLP_API int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCoun
                                                const int* edgeTo, const double* edgeWeight, int gridSide,
                                                double* bound, gridlp_search_report* report);
 
+/* Exact search: a branch and bound over the placements of the nodes that
+ * proves its layout optimal when it has ruled out every other. It takes the
+ * graph as gridlp_search_layout_edges does, and of the options timeLimit (0:
+ * no limit), cancel, gridSide, startCells (the first layout to beat; without
+ * one the layout search finds it within a tenth of the time limit, with up to
+ * `threads` runs) and seed; effort is not read. In the report, provenOptimal
+ * is nonzero and stopReason GRIDLP_SEARCH_STOP_BOUND only when the tree was
+ * exhausted; on GRIDLP_SEARCH_STOP_TIME or GRIDLP_SEARCH_STOP_CANCEL, cells
+ * holds the best layout found and lowerBound the least bound of the branches
+ * still open, never above the optimum. moves counts the tree's nodes;
+ * boundMethod is "exact search" when the tree gave lowerBound. Graphs of more
+ * than 1000 nodes are an ARGUMENT error. */
+GRIDLP_API int gridlp_exact_search_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                                         const double* edgeWeight, const gridlp_search_options* options, int* cells,
+                                         gridlp_search_report* report);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 #endif

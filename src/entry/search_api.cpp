@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "entry/search_arguments.h"
 #include "graph/graph.h"
 #include "gridlp/layout_search.h"
 #include "search/lower_bound.h"
@@ -18,20 +19,9 @@
 
 namespace {
 
+using namespace gridlp::entry;
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
-
-// Largest side whose cells an int can number.
-constexpr long long kLargestSide = 46340;
-
-void clearReport(gridlp_search_report* report) {
-    if (report) std::memset(report, 0, sizeof *report);
-}
-
-int failure(gridlp_search_report* report, int status, const std::string& text) {
-    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
-    return status;
-}
 
 std::string bytesText(double bytes) {
     const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
@@ -50,21 +40,6 @@ double physicalMemoryBytes() {
     return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
 }
 
-// Resolves the grid side (0: the model's) and checks that it holds the nodes.
-int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report) {
-    if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
-    const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
-    if (resolved > kLargestSide)
-        return failure(report, GRIDLP_ERROR_ARGUMENT,
-                       "a grid of side " + std::to_string(resolved) + " has more cells than the search can number");
-    if (resolved * resolved < nodeCount)
-        return failure(report, GRIDLP_ERROR_ARGUMENT,
-                       "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
-                           " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
-    side = static_cast<int>(resolved);
-    return GRIDLP_OK;
-}
-
 // Refuses, before allocating, a graph whose working storage exceeds the
 // machine's memory: the edges twice (neighbour and weight) plus the sorting
 // copy, and per run a layout of every cell and node.
@@ -81,34 +56,9 @@ int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_s
 }
 
 int checkOptions(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report) {
-    if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, "no search options given");
-    if (!cells && nodeCount > 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "no array given for the cells");
-    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
-    if (!std::isfinite(options->timeLimit) || options->timeLimit < 0.0)
-        return failure(report, GRIDLP_ERROR_ARGUMENT, "the time limit must be a finite number of seconds, 0 or more");
-    if (options->effort < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the effort is negative");
+    if (int status = checkOptionValues(options, cells, nodeCount, report)) return status;
     if (options->timeLimit == 0.0 && options->effort == 0)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "no budget: give a time limit above 0 or an effort above 0");
-    if (options->threads < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the thread count is negative");
-    return GRIDLP_OK;
-}
-
-int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
-    if (!start) return GRIDLP_OK;
-    const long long cellCount = static_cast<long long>(side) * side;
-    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
-    for (int node = 0; node < nodeCount; ++node) {
-        const int cell = start[node];
-        if (cell < 0 || cell >= cellCount)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "the start puts node " + std::to_string(node) + " on cell " + std::to_string(cell) +
-                               ", outside the grid of " + std::to_string(cellCount) + " cells");
-        if (holder[cell] >= 0)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "the start puts nodes " + std::to_string(holder[cell]) + " and " + std::to_string(node) +
-                               " on the same cell " + std::to_string(cell));
-        holder[cell] = node;
-    }
     return GRIDLP_OK;
 }
 
@@ -116,22 +66,6 @@ int runCount(int threads) {
     if (threads > 0) return threads;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores ? static_cast<int>(cores) : 1;
-}
-
-// Runs work(), turning what it throws into a code and a message.
-template <typename Work>
-int guarded(gridlp_search_report* report, Work work) {
-    try {
-        return work();
-    } catch (const gridlp::search::GraphInputError& error) {
-        return failure(report, GRIDLP_ERROR_ARGUMENT, error.message);
-    } catch (const std::bad_alloc&) {
-        return failure(report, GRIDLP_ERROR_MEMORY, "out of memory for the search's working storage");
-    } catch (const std::length_error&) {
-        return failure(report, GRIDLP_ERROR_MEMORY, "the search's working storage is too large");
-    } catch (const std::exception& error) {
-        return failure(report, GRIDLP_ERROR_MEMORY, std::string("the search could not run: ") + error.what());
-    }
 }
 
 int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
@@ -159,15 +93,6 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
         report->moves = outcome.moves;
         report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    return GRIDLP_OK;
-}
-
-int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
-               gridlp_search_report* report) {
-    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
-    if (edgeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the edge count is negative");
-    if (edgeCount > 0 && (!from || !to || !weight))
-        return failure(report, GRIDLP_ERROR_ARGUMENT, "no edge arrays given");
     return GRIDLP_OK;
 }
 

@@ -8,6 +8,7 @@ matrix and arguments that the test itself derives from the graph.
 Usage: python3 test_cli.py --tool GRIDLP --reference REFERENCE --examples DIR
 """
 import argparse
+import json
 import os
 import re
 import resource
@@ -755,6 +756,32 @@ class Usage(ToolTest):
         done = self.tool("--version")
         self.assertEqual(done.returncode, 0)
         self.assertRegex(done.stdout.decode(), r"^gridlp \d+\.\d+\.\d+\n$")
+
+
+class ExactSolver(ToolTest):
+    def test_exact_solver_proves_small_graphs(self):
+        # Costs by hand: a 5-cycle needs one edge of length 2 on the bipartite
+        # grid (6); K4 puts its four nodes on a 2 x 2 square at best (4 sides
+        # of 1, 2 diagonals of 2: 8); a 3 x 3 grid graph lays out as itself
+        # with its 12 edges of length 1, whatever its nodes are called.
+        cycle = "".join(f"c{v} c{(v + 1) % 5}\n" for v in range(5))
+        k4 = "".join(f"k{a} k{b}\n" for a in range(4) for b in range(a + 1, 4))
+        label = [4, 7, 1, 8, 0, 5, 3, 6, 2]
+        grid = "".join(f"g{label[r * 3 + c]} g{label[r * 3 + c + 1]}\n" for r in range(3) for c in range(2))
+        grid += "".join(f"g{label[r * 3 + c]} g{label[(r + 1) * 3 + c]}\n" for r in range(2) for c in range(3))
+        for name, text, cost in [("cycle", cycle, 6), ("k4", k4, 8), ("grid", grid, 12)]:
+            with self.subTest(graph=name):
+                json_path = self.path(name + ".json")
+                done = self.tool("solve", self.write(name + ".edges", text), "--solver", "exact", "--json", json_path)
+                out = done.stdout.decode()
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertIn(f"cost: {cost}\n", out)
+                self.assertIn("status: optimal (exact search: proven optimal)", out)
+                with open(json_path) as file:
+                    answer = json.load(file)
+                self.assertEqual(answer["cost"], cost)
+                self.assertTrue(answer["optimal"])
+                self.assertEqual(answer["boundMethod"], "exact search")
 
 
 class OutputFailures(ToolTest):

@@ -1,5 +1,6 @@
-// --time-limit reaches each solver: on a graph of sixteen nodes that none of
-// them can close in a second, `gridlp solve --time-limit 1` returns soon,
+// --time-limit reaches each solver: on a graph of seventeen nodes (past the
+// size on which the library's exact search runs before the solver) that none
+// of them can close in a second, `gridlp solve --time-limit 1` returns soon,
 // with either a feasible layout (its printed grid costing what the cost line
 // says, a best bound below that cost and the gap (cost - bound) / cost) or "no layout
 // found" and exit status 3. The solver's log goes to standard error only.
@@ -13,7 +14,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 const gridlp = process.argv[2];
-const n = 16, side = 5;
+const n = 17, side = 6;
 // A fixed pseudo-random graph: weights 1 to 3 on about a third of the pairs.
 let seed = 12345;
 const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
@@ -31,7 +32,7 @@ const solvers = ["highs", "cbc", "glpk"].filter((s) => s === "highs" || onPath(s
 const work = mkdtempSync(join(tmpdir(), "gridlp-time-limit-"));
 const failures = [];
 try {
-    const graphPath = join(work, "sixteen.matrix");
+    const graphPath = join(work, "seventeen.matrix");
     writeFileSync(graphPath, w.map((row) => row.join(" ")).join("\n") + "\n");
     for (const solver of solvers) {
         const started = Date.now();

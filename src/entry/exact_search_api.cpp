@@ -1,0 +1,103 @@
+// The exact layout search as a C call: the layout search's arguments and
+// report, with the branch and bound's proof or its bound at a stop.
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "entry/search_arguments.h"
+#include "gridlp/layout_search.h"
+#include "search/exact_search.h"
+#include "search/lower_bound.h"
+#include "search/search_driver.h"
+#include "search/sparse_graph.h"
+
+namespace {
+
+using namespace gridlp::entry;
+using gridlp::search::Clock;
+using gridlp::search::SparseGraph;
+
+// Past this size one node of the tree (an assignment of n nodes to the
+// cells) costs more than a search could ever make up.
+constexpr int kLargestExactNodes = 1000;
+// Without a start, the layout search finds the first layout to beat: with
+// these moves per run and pair of nodes, within this share of the time limit.
+constexpr long long kMovesPerPair = 2000;
+constexpr long long kLeastMoves = 200000;
+constexpr double kShareForFirstLayout = 0.1;
+constexpr int kMostFirstLayoutRuns = 4;
+
+int firstLayoutRuns(int threads) {
+    if (threads > 0) return threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMostFirstLayoutRuns);
+}
+
+int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
+                Clock::time_point start, gridlp_search_report* report) {
+    gridlp::search::ExactRequest request;
+    request.side = side;
+    request.timeLimit = options.timeLimit;
+    request.cancel = options.cancel;
+    request.start = start;
+    if (options.startCells) {
+        request.incumbent.assign(options.startCells, options.startCells + graph.nodeCount);
+        request.knownBound = gridlp::search::layoutLowerBound(graph, side);
+    } else {
+        gridlp::search::SearchRequest first;
+        first.side = side;
+        const long long n = graph.nodeCount;
+        first.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
+        first.timeLimit = options.timeLimit * kShareForFirstLayout;
+        first.seed = options.seed;
+        first.threads = firstLayoutRuns(options.threads);
+        first.cancel = options.cancel;
+        first.start = start;
+        gridlp::search::SearchOutcome found = gridlp::search::searchLayout(graph, first);
+        request.incumbent = std::move(found.cells);
+        request.knownBound = found.lowerBound;
+    }
+    const gridlp::search::ExactOutcome outcome = gridlp::search::exactSearch(graph, request);
+    std::copy(outcome.cells.begin(), outcome.cells.end(), cells);
+    if (report) {
+        report->cost = outcome.cost;
+        report->lowerBound = outcome.lowerBound;
+        report->gridSide = side;
+        report->provenOptimal = outcome.end == gridlp::search::ExactEnd::Proven;
+        report->stopReason = outcome.end == gridlp::search::ExactEnd::Proven ? GRIDLP_SEARCH_STOP_BOUND
+                             : outcome.end == gridlp::search::ExactEnd::Time ? GRIDLP_SEARCH_STOP_TIME
+                                                                             : GRIDLP_SEARCH_STOP_CANCEL;
+        report->moves = outcome.nodes;
+        report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (outcome.treeBound)
+            std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", "exact search");
+    }
+    return GRIDLP_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int gridlp_exact_search_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                              const double* edgeWeight, const gridlp_search_options* options, int* cells,
+                              gridlp_search_report* report) {
+    const Clock::time_point start = Clock::now();
+    clearReport(report);
+    if (int status = checkOptionValues(options, cells, nodeCount, report)) return status;
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    if (nodeCount > kLargestExactNodes)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "the exact search takes at most " + std::to_string(kLargestExactNodes) + " nodes, not " +
+                           std::to_string(nodeCount));
+    int side = 0;
+    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    return guarded(report, [&] {
+        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        return exactSearch(graph, *options, side, cells, start, report);
+    });
+}
+
+}  // extern "C"

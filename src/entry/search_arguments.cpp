@@ -1,0 +1,81 @@
+#include "entry/search_arguments.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "graph/graph.h"
+
+namespace gridlp::entry {
+
+namespace {
+
+// Largest side whose cells an int can number.
+constexpr long long kLargestSide = 46340;
+
+}  // namespace
+
+void clearReport(gridlp_search_report* report) {
+    if (report) std::memset(report, 0, sizeof *report);
+}
+
+int failure(gridlp_search_report* report, int status, const std::string& text) {
+    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
+    return status;
+}
+
+int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report) {
+    if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
+    const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
+    if (resolved > kLargestSide)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "a grid of side " + std::to_string(resolved) + " has more cells than the search can number");
+    if (resolved * resolved < nodeCount)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
+                           " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
+    side = static_cast<int>(resolved);
+    return GRIDLP_OK;
+}
+
+int checkOptionValues(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report) {
+    if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, "no search options given");
+    if (!cells && nodeCount > 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "no array given for the cells");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (!std::isfinite(options->timeLimit) || options->timeLimit < 0.0)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "the time limit must be a finite number of seconds, 0 or more");
+    if (options->effort < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the effort is negative");
+    if (options->threads < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the thread count is negative");
+    return GRIDLP_OK;
+}
+
+int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
+    if (!start) return GRIDLP_OK;
+    const long long cellCount = static_cast<long long>(side) * side;
+    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
+    for (int node = 0; node < nodeCount; ++node) {
+        const int cell = start[node];
+        if (cell < 0 || cell >= cellCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts node " + std::to_string(node) + " on cell " + std::to_string(cell) +
+                               ", outside the grid of " + std::to_string(cellCount) + " cells");
+        if (holder[cell] >= 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts nodes " + std::to_string(holder[cell]) + " and " + std::to_string(node) +
+                               " on the same cell " + std::to_string(cell));
+        holder[cell] = node;
+    }
+    return GRIDLP_OK;
+}
+
+int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
+               gridlp_search_report* report) {
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (edgeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the edge count is negative");
+    if (edgeCount > 0 && (!from || !to || !weight))
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "no edge arrays given");
+    return GRIDLP_OK;
+}
+
+}  // namespace gridlp::entry

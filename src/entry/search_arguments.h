@@ -1,0 +1,45 @@
+// Argument checks shared by the C calls of the layout search and the exact
+// search: each returns GRIDLP_OK or an error code with its message in the
+// report.
+#pragma once
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "gridlp/layout_search.h"
+#include "search/sparse_graph.h"
+
+namespace gridlp::entry {
+
+void clearReport(gridlp_search_report* report);
+int failure(gridlp_search_report* report, int status, const std::string& text);
+
+// Resolves the grid side (0: the model's) and checks that it holds the nodes.
+int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report);
+
+// The options every search reads, apart from its budget.
+int checkOptionValues(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report);
+
+int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report);
+
+int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
+               gridlp_search_report* report);
+
+// Runs work(), turning what it throws into a code and a message.
+template <typename Work>
+int guarded(gridlp_search_report* report, Work work) {
+    try {
+        return work();
+    } catch (const gridlp::search::GraphInputError& error) {
+        return failure(report, GRIDLP_ERROR_ARGUMENT, error.message);
+    } catch (const std::bad_alloc&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, "out of memory for the search's working storage");
+    } catch (const std::length_error&) {
+        return failure(report, GRIDLP_ERROR_MEMORY, "the search's working storage is too large");
+    } catch (const std::exception& error) {
+        return failure(report, GRIDLP_ERROR_MEMORY, std::string("the search could not run: ") + error.what());
+    }
+}
+
+}  // namespace gridlp::entry

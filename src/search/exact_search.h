@@ -1,0 +1,37 @@
+// Exact layout search: branch and bound over the placements of the nodes on
+// the grid, which proves a layout optimal when its tree is exhausted.
+#pragma once
+
+#include <vector>
+
+#include "search/annealing.h"
+#include "search/sparse_graph.h"
+
+namespace gridlp::search {
+
+struct ExactRequest {
+    int side = 0;
+    double timeLimit = 0.0;  // seconds from start; 0: none
+    const volatile int* cancel = nullptr;
+    Clock::time_point start;
+    std::vector<int> incumbent;  // the cell of every node: the first layout to beat
+    double knownBound = 0.0;     // a lower bound already known, kept when the tree's is weaker
+};
+
+enum class ExactEnd { Proven, Time, Cancel };
+
+struct ExactOutcome {
+    std::vector<int> cells;
+    double cost = 0.0;
+    // Proven: the cost. Otherwise the least bound of the subproblems still
+    // open (or knownBound, if larger): never above the optimum.
+    double lowerBound = 0.0;
+    bool treeBound = false;  // lowerBound comes from the tree, not knownBound
+    ExactEnd end = ExactEnd::Proven;
+    long long nodes = 0;  // branch-and-bound nodes visited
+};
+
+// Throws std::bad_alloc when working storage cannot be had.
+ExactOutcome exactSearch(const SparseGraph& graph, const ExactRequest& request);
+
+}  // namespace gridlp::search
