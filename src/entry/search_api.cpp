@@ -1,5 +1,6 @@
 // The layout search and lower bound as C calls: arguments checked, every
 // failure returned as a code with a message.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,10 @@ namespace {
 
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
+
+// gridlp_layout_lower_bound_edges has no time limit of its own: its slower
+// bounds stop after this many seconds (layout_search.h).
+constexpr int kLowerBoundSeconds = 10;
 
 // Largest side whose cells an int can number.
 constexpr long long kLargestSide = 46340;
@@ -134,6 +139,29 @@ int guarded(gridlp_search_report* report, Work work) {
     }
 }
 
+// Refuses a graph whose layouts could cost more than doubles hold with room
+// to spare: the bounds sum weights times distances over nodes and cells, and
+// their potentials and margins multiply such sums by the cell count, so the
+// most a layout can cost (total weight x the longest distance 2 (side - 1))
+// must stay far below DBL_MAX.
+int checkCostRange(const SparseGraph& graph, int side, gridlp_search_report* report) {
+    constexpr double kCostHeadroom = 1e30;
+    const double longest = 2.0 * (side - 1);
+    const double most = graph.totalWeight * longest;
+    if (!std::isfinite(graph.totalWeight) || !std::isfinite(most) || most > DBL_MAX / kCostHeadroom) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", graph.totalWeight);
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       std::string("the weights add up to ") + text +
+                           ": a layout's cost could overflow; scale the weights down");
+    }
+    return GRIDLP_OK;
+}
+
+void copyMethod(const char* method, gridlp_search_report* report) {
+    if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
+}
+
 int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
@@ -150,6 +178,7 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
     if (report) {
         report->cost = outcome.cost;
         report->lowerBound = outcome.lowerBound;
+        copyMethod(outcome.boundMethod, report);
         report->gridSide = side;
         report->provenOptimal = gridlp::search::meetsBound(outcome.cost, outcome.lowerBound);
         report->stopReason = outcome.end == gridlp::search::SearchEnd::Time     ? GRIDLP_SEARCH_STOP_TIME
@@ -201,6 +230,7 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
+        if (int status = checkCostRange(graph, side, report)) return status;
         return search(graph, *options, side, cells, start, report);
     });
 }
@@ -219,6 +249,7 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, side, report)) return status;
         return search(graph, *options, side, cells, start, report);
     });
 }
@@ -234,12 +265,17 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, 0, report)) return status;
     return guarded(report, [&] {
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        *bound = gridlp::search::layoutLowerBound(graph, side);
+        if (int status = checkCostRange(graph, side, report)) return status;
+        gridlp::search::BoundLimits limits;
+        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, side, limits);
+        *bound = found.value;
         if (report) {
-            report->lowerBound = *bound;
+            report->lowerBound = found.value;
+            copyMethod(found.method, report);
             report->gridSide = side;
         }
-        return GRIDLP_OK;
+        return static_cast<int>(GRIDLP_OK);
     });
 }
 

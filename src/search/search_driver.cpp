@@ -50,7 +50,19 @@ std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffo
 
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
     SearchOutcome outcome;
-    outcome.lowerBound = layoutLowerBound(graph, request.side);
+    {
+        // Measured on dense graphs of 49 to 400 cells: the bound reaches
+        // nearly its final value within a quarter of a time limit of 1 s or
+        // more, and three quarters are left for the search.
+        BoundLimits boundLimits;
+        boundLimits.cancel = request.cancel;
+        if (request.timeLimit > 0.0)
+            boundLimits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(request.timeLimit / 4.0));
+        const LayoutBound bound = layoutLowerBound(graph, request.side, boundLimits);
+        outcome.lowerBound = bound.value;
+        outcome.boundMethod = bound.method;
+    }
 
     std::atomic<int> boundMetBy{std::numeric_limits<int>::max()};
     SearchLimits limits;
@@ -121,8 +133,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     // A run that met the bound stopped the runs after it at unforeseeable
     // moments; it wins, so that their state does not count.
     if (boundMetBy.load() < started) best = boundMetBy.load();
-    outcome.cost = results[best].cost;
     outcome.cells = std::move(results[best].cells);
+    // The runs' costs may carry the drift of their move deltas: the cost
+    // held against the bound is summed afresh from the layout.
+    outcome.cost = layoutCost(graph, request.side, outcome.cells);
     if (meetsBound(outcome.cost, outcome.lowerBound))
         outcome.end = SearchEnd::Bound;
     else if (cancelled)
