@@ -51,9 +51,11 @@ std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffo
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
     SearchOutcome outcome;
     {
-        // Measured on dense graphs of 49 to 400 cells: the bound reaches
-        // nearly its final value within a quarter of a time limit of 1 s or
-        // more, and three quarters are left for the search.
+        // A quarter of the time limit: on nug25 and sko49 the quadratic
+        // program's 1,000 steps take 0.05 s and 0.27 s, so at 1 s it nearly
+        // converges there; at 225 cells (17 ms a step) it stops after about
+        // 15 steps, a little above the eigenvalue bound, and three quarters
+        // are left for the search either way.
         BoundLimits boundLimits;
         boundLimits.cancel = request.cancel;
         if (request.timeLimit > 0.0)
