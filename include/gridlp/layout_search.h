@@ -55,7 +55,9 @@ typedef struct gridlp_search_report {
     double cost;          /* cost of the layout returned */
     double lowerBound;    /* the library's own lower bound on any layout's cost */
     int gridSide;         /* side of the grid the layout lies on */
-    int provenOptimal;    /* nonzero when cost meets lowerBound */
+    int provenOptimal;    /* nonzero when lowerBound >= cost, compared exactly: the
+                           * bound carries margins for rounding, and cost is
+                           * summed afresh from the layout */
     int stopReason;       /* GRIDLP_SEARCH_STOP_* */
     long long moves;      /* moves tried, over all runs */
     double seconds;       /* wall-clock time of the call */
@@ -91,7 +93,13 @@ GRIDLP_API int gridlp_search_layout_edges(int nodeCount, long long edgeCount, co
                                           gridlp_search_report* report);
 
 /* A lower bound on the cost of every layout of the graph on a grid of side
- * gridSide (0: the model's side), without searching: *bound receives it. */
+ * gridSide (0: the model's side), without searching: *bound receives it and
+ * report->boundMethod the method that gave it. The bounds (odd cycles, stars,
+ * an assignment bound, the projected eigenvalue bound and the convex
+ * quadratic program bound) stop after at most 10 seconds, keeping the best
+ * reached. In all calls a graph whose costliest layout (total weight times
+ * 2 (gridSide - 1)) is not finite or above DBL_MAX / 1e30 is an ARGUMENT
+ * error: its costs could overflow. */
 GRIDLP_API int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
                                                const int* edgeTo, const double* edgeWeight, int gridSide,
                                                double* bound, gridlp_search_report* report);

@@ -36,6 +36,7 @@ int firstLayoutRuns(int threads) {
 
 int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
                 Clock::time_point start, gridlp_search_report* report) {
+    const char* knownMethod = "";
     gridlp::search::ExactRequest request;
     request.side = side;
     request.timeLimit = options.timeLimit;
@@ -43,7 +44,15 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     request.start = start;
     if (options.startCells) {
         request.incumbent.assign(options.startCells, options.startCells + graph.nodeCount);
-        request.knownBound = gridlp::search::layoutLowerBound(graph, side);
+        // The bound gets the share of the time limit the layout search gives it.
+        gridlp::search::BoundLimits limits;
+        limits.cancel = options.cancel;
+        if (options.timeLimit > 0.0)
+            limits.deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(options.timeLimit / 4.0));
+        const gridlp::search::LayoutBound known = gridlp::search::layoutLowerBound(graph, side, limits);
+        request.knownBound = known.value;
+        knownMethod = known.method;
     } else {
         gridlp::search::SearchRequest first;
         first.side = side;
@@ -57,6 +66,7 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
         gridlp::search::SearchOutcome found = gridlp::search::searchLayout(graph, first);
         request.incumbent = std::move(found.cells);
         request.knownBound = found.lowerBound;
+        knownMethod = found.boundMethod;
     }
     const gridlp::search::ExactOutcome outcome = gridlp::search::exactSearch(graph, request);
     std::copy(outcome.cells.begin(), outcome.cells.end(), cells);
@@ -70,8 +80,8 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
                                                                              : GRIDLP_SEARCH_STOP_CANCEL;
         report->moves = outcome.nodes;
         report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (outcome.treeBound)
-            std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", "exact search");
+        std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s",
+                      outcome.treeBound ? "exact search" : knownMethod);
     }
     return GRIDLP_OK;
 }
@@ -96,6 +106,7 @@ int gridlp_exact_search_edges(int nodeCount, long long edgeCount, const int* edg
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, side, report)) return status;
         return exactSearch(graph, *options, side, cells, start, report);
     });
 }

@@ -23,6 +23,10 @@ using namespace gridlp::entry;
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
 
+// gridlp_layout_lower_bound_edges has no time limit of its own: its slower
+// bounds stop after this many seconds (layout_search.h).
+constexpr int kLowerBoundSeconds = 10;
+
 std::string bytesText(double bytes) {
     const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
     int unit = 0;
@@ -68,6 +72,10 @@ int runCount(int threads) {
     return cores ? static_cast<int>(cores) : 1;
 }
 
+void copyMethod(const char* method, gridlp_search_report* report) {
+    if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
+}
+
 int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
@@ -84,6 +92,7 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
     if (report) {
         report->cost = outcome.cost;
         report->lowerBound = outcome.lowerBound;
+        copyMethod(outcome.boundMethod, report);
         report->gridSide = side;
         report->provenOptimal = gridlp::search::meetsBound(outcome.cost, outcome.lowerBound);
         report->stopReason = outcome.end == gridlp::search::SearchEnd::Time     ? GRIDLP_SEARCH_STOP_TIME
@@ -126,6 +135,7 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
+        if (int status = checkCostRange(graph, side, report)) return status;
         return search(graph, *options, side, cells, start, report);
     });
 }
@@ -144,6 +154,7 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, side, report)) return status;
         return search(graph, *options, side, cells, start, report);
     });
 }
@@ -159,12 +170,17 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, 0, report)) return status;
     return guarded(report, [&] {
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        *bound = gridlp::search::layoutLowerBound(graph, side);
+        if (int status = checkCostRange(graph, side, report)) return status;
+        gridlp::search::BoundLimits limits;
+        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, side, limits);
+        *bound = found.value;
         if (report) {
-            report->lowerBound = *bound;
+            report->lowerBound = found.value;
+            copyMethod(found.method, report);
             report->gridSide = side;
         }
-        return GRIDLP_OK;
+        return static_cast<int>(GRIDLP_OK);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "entry/search_arguments.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,25 @@ int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* t
     if (edgeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the edge count is negative");
     if (edgeCount > 0 && (!from || !to || !weight))
         return failure(report, GRIDLP_ERROR_ARGUMENT, "no edge arrays given");
+    return GRIDLP_OK;
+}
+
+// Refuses a graph whose layouts could cost more than doubles hold with room
+// to spare: the bounds sum weights times distances over nodes and cells, and
+// their potentials and margins multiply such sums by the cell count, so the
+// most a layout can cost (total weight x the longest distance 2 (side - 1))
+// must stay far below DBL_MAX.
+int checkCostRange(const gridlp::search::SparseGraph& graph, int side, gridlp_search_report* report) {
+    constexpr double kCostHeadroom = 1e30;
+    const double longest = 2.0 * (side - 1);
+    const double most = graph.totalWeight * longest;
+    if (!std::isfinite(graph.totalWeight) || !std::isfinite(most) || most > DBL_MAX / kCostHeadroom) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", graph.totalWeight);
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       std::string("the weights add up to ") + text +
+                           ": a layout's cost could overflow; scale the weights down");
+    }
     return GRIDLP_OK;
 }
 

@@ -23,6 +23,10 @@ int checkOptionValues(const gridlp_search_options* options, int* cells, int node
 
 int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report);
 
+// Refuses a graph whose layouts could cost more than doubles hold with room
+// to spare (ARGUMENT).
+int checkCostRange(const gridlp::search::SparseGraph& graph, int side, gridlp_search_report* report);
+
 int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
                gridlp_search_report* report);
 

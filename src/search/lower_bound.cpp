@@ -1,10 +1,18 @@
 #include "search/lower_bound.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#include "search/assignment.h"
+#include "search/eigenvalue_bound.h"
+#include "search/projected_problem.h"
+#include "search/qp_bound.h"
 
 namespace gridlp::search {
 
@@ -63,57 +71,6 @@ double starLength(const std::vector<double>& weights, const std::vector<int>& di
     return length;
 }
 
-// Least total of cost[i][assigned cell of i] over injective assignments of
-// rows to columns (rows <= columns): the Hungarian method with potentials.
-double leastAssignment(const std::vector<std::vector<double>>& cost, int columns) {
-    const int rows = static_cast<int>(cost.size());
-    const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> u(static_cast<std::size_t>(rows) + 1, 0.0), v(static_cast<std::size_t>(columns) + 1, 0.0);
-    std::vector<int> rowOf(static_cast<std::size_t>(columns) + 1, 0), way(static_cast<std::size_t>(columns) + 1, 0);
-    for (int i = 1; i <= rows; ++i) {
-        rowOf[0] = i;
-        int j0 = 0;
-        std::vector<double> least(static_cast<std::size_t>(columns) + 1, inf);
-        std::vector<char> used(static_cast<std::size_t>(columns) + 1, 0);
-        do {
-            used[j0] = 1;
-            const int i0 = rowOf[j0];
-            double delta = inf;
-            int j1 = 0;
-            for (int j = 1; j <= columns; ++j) {
-                if (used[j]) continue;
-                const double reduced = cost[i0 - 1][j - 1] - u[i0] - v[j];
-                if (reduced < least[j]) {
-                    least[j] = reduced;
-                    way[j] = j0;
-                }
-                if (least[j] < delta) {
-                    delta = least[j];
-                    j1 = j;
-                }
-            }
-            for (int j = 0; j <= columns; ++j) {
-                if (used[j]) {
-                    u[rowOf[j]] += delta;
-                    v[j] -= delta;
-                } else {
-                    least[j] -= delta;
-                }
-            }
-            j0 = j1;
-        } while (rowOf[j0] != 0);
-        do {
-            const int j1 = way[j0];
-            rowOf[j0] = rowOf[j1];
-            j0 = j1;
-        } while (j0);
-    }
-    double total = 0.0;
-    for (int j = 1; j <= columns; ++j)
-        if (rowOf[j]) total += cost[rowOf[j] - 1][j - 1];
-    return total;
-}
-
 // Total weight plus, for a set of edge-disjoint odd cycles, the lightest
 // weight of each. The grid is bipartite: around any cycle of the graph the
 // row and column steps sum to zero, so the lengths of its edges add up to an
@@ -121,7 +78,7 @@ double leastAssignment(const std::vector<std::vector<double>>& cost, int columns
 // costs at least its weights plus its lightest one. Cycles are found one at a
 // time by breadth-first search (an edge within one level closes one) and
 // their edges removed; the work is capped, and any set found is a bound.
-double oddCycleBound(const SparseGraph& graph) {
+double oddCycleBound(const SparseGraph& graph, const BoundLimits& limits, long long& cycles) {
     const int n = graph.nodeCount;
     std::vector<char> removed(graph.neighbours.size(), 0);
     std::vector<int> level(static_cast<std::size_t>(n)), parent(static_cast<std::size_t>(n));
@@ -138,7 +95,8 @@ double oddCycleBound(const SparseGraph& graph) {
     double extra = 0.0;
     long long work = 0;
     const long long workCap = 50000000;
-    for (bool found = true; found && work < workCap;) {
+    cycles = 0;
+    for (bool found = true; found && work < workCap && !limits.stopRequested();) {
         found = false;
         std::fill(level.begin(), level.end(), -1);
         for (int root = 0; root < n && !found; ++root) {
@@ -174,6 +132,7 @@ double oddCycleBound(const SparseGraph& graph) {
                             work += graph.degree(graph.neighbours[entry]);
                         }
                         extra += lightest;
+                        ++cycles;
                         found = true;
                         break;
                     }
@@ -184,52 +143,200 @@ double oddCycleBound(const SparseGraph& graph) {
     return graph.totalWeight + extra;
 }
 
-// With whole weights every layout costs a whole number.
-bool wholeWeights(const SparseGraph& graph) {
+// 2^53: below it doubles hold every whole number exactly.
+constexpr double kExactWholeLimit = 9007199254740992.0;
+// Finest grain of weights looked for: multiples of 2^-kFinestGrain.
+constexpr int kFinestGrain = 30;
+
+// The least k such that every weight is a whole multiple of 2^-k (0 for
+// whole weights, 1 for halves, ...), or -1 when there is none up to
+// kFinestGrain. Scaled by 2^k, every product and partial sum of a cost is a
+// whole number, exact in doubles while it stays below 2^53.
+int weightGrain(const SparseGraph& graph) {
+    int grain = 0;
     for (double w : graph.weights)
-        if (w != std::floor(w)) return false;
-    return true;
+        while (std::ldexp(w, grain) != std::floor(std::ldexp(w, grain)))
+            if (++grain > kFinestGrain) return -1;
+    return grain;
 }
+
+// True when a sum of products of weights and distances that adds up to
+// value is exact: whole multiples of the grain, below 2^53 grains.
+bool exactInGrain(double value, int grain) { return grain >= 0 && std::ldexp(std::fabs(value), grain) < kExactWholeLimit; }
+
+// Margin for the rounding of a sum of `terms` nonnegative products adding up
+// to `value`: none when the sum is exact, else terms x DBL_EPSILON x value,
+// twice the worst case of recursive summation.
+double sumMargin(double value, double terms, int grain) {
+    if (exactInGrain(value, grain)) return 0.0;
+    return terms * DBL_EPSILON * std::fabs(value);
+}
+
+// Sizes and effort of the bounds in the space of the m cells, measured with
+// Eigen at -O2 on random graphs of 20 to 900 nodes (edge chance 0.05 to 0.3)
+// and on nug25 and sko49:
+// The two eigendecompositions take 0.13 s at 400 cells, 0.42 s at 625 and
+// 1.2 s at 900; above that the time goes to the search.
+constexpr int kEigenvalueBoundCells = 900;
+// A Frank-Wolfe step costs four m x m products and an m x m assignment,
+// about 1.7 ns x m^3: 0.3 ms at 49 cells, 17 ms at 225, 83 ms at 400.
+constexpr int kQuadraticProgramCells = 400;
+// Steps: on nug25 the bound (twice the layout cost) is 3,189.6 after 10,
+// 3,253 after 100, 3,262.4 after 300 and 3,265.8 after 1,000; on sko49
+// 20,988, 21,035 and 21,052. Without a deadline the steps are capped by
+// about 1.5 s of work, at least 30 and at most 1,000.
+constexpr double kQuadraticProgramWork = 1e9;  // in units of m^3
+constexpr int kLeastQuadraticProgramSteps = 30;
+constexpr int kMostQuadraticProgramSteps = 1000;
+// The quadratic program gained 1.5 % (sko49) to 11 % (sparse graphs) over
+// the eigenvalue bound it starts from; where that bound is below 0.85 of the
+// best so far (sparse graphs, where it is often negative) the program never
+// won and its steps are spared.
+constexpr double kLeastEigenvalueShare = 0.85;
+
+struct BoundContext {
+    const SparseGraph& graph;
+    int side;
+    const BoundLimits& limits;
+    int grain;  // weightGrain
+    int maxDegree = 0;
+    std::vector<std::vector<double>> weights;  // heaviest first
+    std::optional<ProjectedProblem> projected;
+    bool projectedTried = false;
+    double best = -std::numeric_limits<double>::infinity();  // of the methods so far
+    double eigenvalue = -std::numeric_limits<double>::infinity();
+
+    const ProjectedProblem* projection() {
+        if (!projectedTried) {
+            projectedTried = true;
+            projected = projectedProblem(graph, side, limits);
+        }
+        return projected ? &*projected : nullptr;
+    }
+};
+
+constexpr double kNoBound = -std::numeric_limits<double>::infinity();
+
+double oddCycles(BoundContext& context) {
+    long long cycles = 0;
+    const double value = oddCycleBound(context.graph, context.limits, cycles);
+    return value - sumMargin(value, static_cast<double>(context.graph.edgeCount + cycles), context.grain);
+}
+
+// The central cell is nearest to the most cells within every distance, so
+// its distances are the least a star can have anywhere; every edge is
+// counted by both its ends.
+double stars(BoundContext& context) {
+    const int side = context.side;
+    const std::vector<int> central =
+        nearestDistancesFrom(side, side / 2, side / 2, static_cast<std::size_t>(context.maxDegree));
+    double sum = 0.0;
+    for (int node = 0; node < context.graph.nodeCount; ++node) sum += starLength(context.weights[node], central);
+    return sum / 2.0 - sumMargin(sum, 2.0 * static_cast<double>(context.graph.edgeCount), context.grain) / 2.0;
+}
+
+// A layout puts node v on cell c_v, all distinct, and its edges are then at
+// least starLength(v at c_v) long; half the sum over v is a bound for every
+// injective c, so for the least one as well. The method's dual bound covers
+// its own rounding; the star lengths' rounding is taken off as well.
+double assignment(BoundContext& context) {
+    const SparseGraph& graph = context.graph;
+    const long long cellCount = static_cast<long long>(context.side) * context.side;
+    if (graph.nodeCount > kAssignmentBoundNodes || cellCount > kAssignmentBoundCells) return kNoBound;
+    const int cells = static_cast<int>(cellCount);
+    std::vector<double> cost(static_cast<std::size_t>(graph.nodeCount) * cells);
+    for (int cell = 0; cell < cells && !context.limits.stopRequested(); ++cell) {
+        const std::vector<int> distances = nearestDistancesFrom(context.side, cell / context.side, cell % context.side,
+                                                                static_cast<std::size_t>(context.maxDegree));
+        for (int node = 0; node < graph.nodeCount; ++node)
+            cost[static_cast<std::size_t>(node) * cells + cell] = starLength(context.weights[node], distances);
+    }
+    if (context.limits.stopRequested()) return kNoBound;
+    const double least = leastAssignment(cost, graph.nodeCount, cells, context.limits).lowerBound;
+    if (!std::isfinite(least)) return kNoBound;
+    return least / 2.0 - sumMargin(least, 2.0 * static_cast<double>(graph.edgeCount), context.grain) / 2.0;
+}
+
+double eigenvalue(BoundContext& context) {
+    if (context.side * context.side > kEigenvalueBoundCells) return kNoBound;
+    const ProjectedProblem* problem = context.projection();
+    if (problem) context.eigenvalue = eigenvalueBound(*problem);
+    return problem ? context.eigenvalue : kNoBound;
+}
+
+double quadraticProgram(BoundContext& context) {
+    const int cells = context.side * context.side;
+    if (cells > kQuadraticProgramCells || context.eigenvalue < kLeastEigenvalueShare * context.best) return kNoBound;
+    const ProjectedProblem* problem = context.projection();
+    if (!problem) return kNoBound;
+    const double m = cells;
+    const int steps = static_cast<int>(std::clamp(kQuadraticProgramWork / (m * m * m),
+                                                  static_cast<double>(kLeastQuadraticProgramSteps),
+                                                  static_cast<double>(kMostQuadraticProgramSteps)));
+    return quadraticProgramBound(*problem, steps, context.limits);
+}
+
+struct BoundMethod {
+    const char* name;
+    double (*compute)(BoundContext&);
+};
+
+// Tried in this order; a later method replaces the best so far only when it
+// is strictly larger.
+constexpr BoundMethod kBoundMethods[] = {
+    {"odd cycles", oddCycles},
+    {"stars", stars},
+    {"assignment", assignment},
+    {"eigenvalue", eigenvalue},
+    {"quadratic program", quadraticProgram},
+};
 
 }  // namespace
 
-bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(bound)); }
+bool meetsBound(double cost, double bound) { return bound >= cost; }
 
-double layoutLowerBound(const SparseGraph& graph, int side) {
-    if (graph.edgeCount == 0) return 0.0;
-    const std::vector<std::vector<double>> weights = weightsHeaviestFirst(graph);
-
-    // The central cell is nearest to the most cells within every distance,
-    // so its distances are the least a star can have anywhere.
-    int maxDegree = 0;
-    for (int node = 0; node < graph.nodeCount; ++node) maxDegree = std::max(maxDegree, graph.degree(node));
-    const std::vector<int> central =
-        nearestDistancesFrom(side, side / 2, side / 2, static_cast<std::size_t>(maxDegree));
-    double stars = 0.0;
-    for (int node = 0; node < graph.nodeCount; ++node) stars += starLength(weights[node], central);
-    // Every edge is counted by both its ends.
-    double bound = std::max(oddCycleBound(graph), stars / 2.0);
-
-    const long long cellCount = static_cast<long long>(side) * side;
-    if (graph.nodeCount <= kAssignmentBoundNodes && cellCount <= kAssignmentBoundCells) {
-        // A layout puts node v on cell c_v, all distinct, and its edges are
-        // then at least starLength(v at c_v) long; half the sum over v is a
-        // bound for every injective c, so for the least one as well.
-        const int cells = static_cast<int>(cellCount);
-        std::vector<std::vector<int>> distancesFrom(static_cast<std::size_t>(cells));
-        for (int cell = 0; cell < cells; ++cell)
-            distancesFrom[cell] = nearestDistancesFrom(side, cell / side, cell % side, static_cast<std::size_t>(maxDegree));
-        std::vector<std::vector<double>> cost(static_cast<std::size_t>(graph.nodeCount),
-                                              std::vector<double>(static_cast<std::size_t>(cells)));
-        for (int node = 0; node < graph.nodeCount; ++node)
-            for (int cell = 0; cell < cells; ++cell) cost[node][cell] = starLength(weights[node], distancesFrom[cell]);
-        // The method's sums may round a hair above the true least total;
-        // keep the bound on the safe side of that.
-        const double assigned = leastAssignment(cost, cells) / 2.0;
-        bound = std::max(bound, assigned - 1e-12 * std::fabs(assigned));
+std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, int side, const BoundLimits& limits) {
+    std::vector<MethodBound> found;
+    if (graph.edgeCount == 0) return found;
+    BoundContext context{graph, side, limits, weightGrain(graph), 0, {}, std::nullopt, false};
+    context.weights = weightsHeaviestFirst(graph);
+    for (int node = 0; node < graph.nodeCount; ++node) context.maxDegree = std::max(context.maxDegree, graph.degree(node));
+    for (const BoundMethod& method : kBoundMethods) {
+        // The first method always runs, so that a stopped call still bounds.
+        if (!found.empty() && limits.stopRequested()) break;
+        const auto start = std::chrono::steady_clock::now();
+        const double value = method.compute(context);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (std::isfinite(value)) {
+            found.push_back({method.name, value, seconds});
+            context.best = std::max(context.best, value);
+        }
     }
-    if (wholeWeights(graph)) bound = std::ceil(bound - 1e-9 * std::max(1.0, bound));
-    return bound;
+    return found;
+}
+
+LayoutBound layoutLowerBound(const SparseGraph& graph, int side, const BoundLimits& limits) {
+    LayoutBound best;
+    double value = -std::numeric_limits<double>::infinity();
+    for (const MethodBound& candidate : layoutBoundsByMethod(graph, side, limits))
+        if (candidate.value > value) {
+            value = candidate.value;
+            best.method = candidate.method;
+        }
+    if (!std::isfinite(value)) return LayoutBound{};
+    const double longest = 2.0 * (side - 1);
+    const int grain = weightGrain(graph);
+    if (exactInGrain(graph.totalWeight * longest, grain)) {
+        // Every layout's cost is a whole number of grains below 2^53, summed
+        // exactly: the bound rounds up to the next grain.
+        best.value = std::max(0.0, std::ldexp(std::ceil(std::ldexp(value, grain)), -grain));
+    } else {
+        // A layout's computed cost may lie below its true cost by up to
+        // (edges + 1) eps/2 of it; taking twice (edges + 1) eps of the bound
+        // off keeps a computed cost at or below the bound optimal.
+        best.value = std::max(0.0, value - 2.0 * (static_cast<double>(graph.edgeCount) + 1.0) * DBL_EPSILON * value);
+    }
+    return best;
 }
 
 }  // namespace gridlp::search

@@ -50,7 +50,21 @@ std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffo
 
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
     SearchOutcome outcome;
-    outcome.lowerBound = layoutLowerBound(graph, request.side);
+    {
+        // A quarter of the time limit: on nug25 and sko49 the quadratic
+        // program's 1,000 steps take 0.05 s and 0.27 s, so at 1 s it nearly
+        // converges there; at 225 cells (17 ms a step) it stops after about
+        // 15 steps, a little above the eigenvalue bound, and three quarters
+        // are left for the search either way.
+        BoundLimits boundLimits;
+        boundLimits.cancel = request.cancel;
+        if (request.timeLimit > 0.0)
+            boundLimits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(request.timeLimit / 4.0));
+        const LayoutBound bound = layoutLowerBound(graph, request.side, boundLimits);
+        outcome.lowerBound = bound.value;
+        outcome.boundMethod = bound.method;
+    }
 
     std::atomic<int> boundMetBy{std::numeric_limits<int>::max()};
     SearchLimits limits;
@@ -121,8 +135,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     // A run that met the bound stopped the runs after it at unforeseeable
     // moments; it wins, so that their state does not count.
     if (boundMetBy.load() < started) best = boundMetBy.load();
-    outcome.cost = results[best].cost;
     outcome.cells = std::move(results[best].cells);
+    // The runs' costs may carry the drift of their move deltas: the cost
+    // held against the bound is summed afresh from the layout.
+    outcome.cost = layoutCost(graph, request.side, outcome.cells);
     if (meetsBound(outcome.cost, outcome.lowerBound))
         outcome.end = SearchEnd::Bound;
     else if (cancelled)

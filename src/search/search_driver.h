@@ -26,6 +26,7 @@ struct SearchOutcome {
     std::vector<int> cells;
     double cost = 0.0;
     double lowerBound = 0.0;
+    const char* boundMethod = "";  // the method of lowerBound (lower_bound.h)
     SearchEnd end = SearchEnd::Effort;
     long long moves = 0;
 };

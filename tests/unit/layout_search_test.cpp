@@ -153,7 +153,7 @@ TEST(LayoutSearch, LayoutIsValidAndPricedFromItsCells) {
                 const double recomputed = gridlp::testing::layoutCost(test.matrix, side, search->cells);
                 EXPECT_NEAR(search->report.cost, recomputed, 1e-12 * std::max(1.0, recomputed));
                 EXPECT_LE(search->report.lowerBound, search->report.cost + 1e-9);
-                EXPECT_EQ(search->report.provenOptimal != 0, search->report.cost <= search->report.lowerBound + 1e-9);
+                EXPECT_EQ(search->report.provenOptimal != 0, search->report.cost <= search->report.lowerBound);
                 EXPECT_STREQ(search->report.message, "");
             }
         }
@@ -301,8 +301,10 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
         // The hub's 8 edges at best: 4 cells at distance 1 and 4 at 2 from
         // the centre of a 4 x 4 grid (12); each leaf at best 1 away; halved.
         {"star of 8 leaves, side 4", star, 4, (12.0 + 8.0) / 2.0},
-        // On a 3 x 3 grid the centre has 4 cells at 1 and 4 at 2 as well.
-        {"star of 8 leaves, side 3", star, 3, (12.0 + 8.0) / 2.0},
+        // On a 3 x 3 grid the hub has a cell of its own only in the centre
+        // when every leaf sits in the ring: the assignment bound reaches
+        // the optimum, the hub's distances 4 x 1 + 4 x 2.
+        {"star of 8 leaves, side 3", star, 3, 12.0},
         {"path: the sum of the weights", heavyPath, 3, 3.0},
         // The grid is bipartite: an odd cycle has an edge two steps long, at
         // best its lightest.
@@ -310,7 +312,9 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
         // Hub 4 x 1 + 1 x 2, leaves 5 x 1: 5.5, and a whole-weight layout
         // costs a whole number.
         {"star of 5 leaves, whole weights", fiveStar, 3, 6.0},
-        {"star of 5 leaves weighing 1.5", lightFiveStar, 3, (1.5 * 6.0 + 1.5 * 5.0) / 2.0},
+        // (1.5 x 6 + 1.5 x 5) / 2 = 8.25, and every cost is a whole number
+        // of halves.
+        {"star of 5 leaves weighing 1.5", lightFiveStar, 3, 8.5},
         {"no edges", Matrix(4), 0, 0.0},
     };
     for (const Case& test : cases) {
