@@ -13,6 +13,7 @@
 #include "commands/exit_status.h"
 #include "common/number_text.h"
 #include "common/signals.h"
+#include "input/cost_range.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
 #include "output/layout_json.h"
@@ -49,6 +50,7 @@ int runLayout(const LayoutValues& values) {
     GraphInput input;
     try {
         input = readGraphInput(values.graph, values.input);
+        refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;

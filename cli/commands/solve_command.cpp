@@ -24,6 +24,7 @@
 #include "common/signals.h"
 #include "common/text_file.h"
 #include "gridlp/gridlp.h"
+#include "input/cost_range.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
 #include "input/storage_limit.h"
@@ -220,6 +221,7 @@ int runSolve(const SolveValues& values) {
     GraphInput input;
     try {
         input = readGraphInput(values.graph, values.input);
+        refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();
