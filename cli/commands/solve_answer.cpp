@@ -31,18 +31,23 @@ std::optional<SolveAnswer> chooseAnswer(const GraphInput& graph, const SearchOut
     answer.facts.cost = answer.fromSearch ? search->cost : *solverCost;
     answer.facts.solver = answer.fromSearch ? "search" : solver.result->solverName;
 
-    // A solver that proved its layout optimal proved its cost a bound.
+    // The solvers run with no gap tolerance (solver_runner.cpp), so one that
+    // proved its layout optimal proved its cost a bound. A model whose
+    // weights are rounded proves nothing of the graph's own weights.
     std::optional<double> bound;
     const SolverSolution* solution = solver.result ? &solver.result->solution : nullptr;
+    const bool modelExact = roundedWeightsNote(graph).empty();
+    if (!modelExact) solution = nullptr;
     if (solution && solution->status == SolveStatus::Optimal && solverCost) bound = *solverCost;
     else if (solution && solution->bestBound && std::isfinite(*solution->bestBound)) bound = *solution->bestBound;
     if (search) bound = bound ? std::max(*bound, search->lowerBound) : search->lowerBound;
     answer.facts.bound = bound;
-    answer.facts.optimal = bound && meetsBound(answer.facts.cost, *bound);
+    answer.facts.optimal = bound && provesOptimal(answer.layout, graph, *bound);
     answer.facts.status = answer.facts.optimal ? "optimal" : "feasible";
 
     std::vector<std::string> parts;
-    const bool solverProved = solution && solution->status == SolveStatus::Optimal && !answer.fromSearch;
+    solution = solver.result ? &solver.result->solution : nullptr;
+    const bool solverProved = modelExact && solution && solution->status == SolveStatus::Optimal && !answer.fromSearch;
     if (answer.fromSearch) parts.push_back(answer.facts.optimal ? "search: the cost meets the lower bound" : "search");
     if (solver.result) parts.push_back(solverDetail(*solver.result));
     if (!solver.whyNotRun.empty()) parts.push_back(solver.whyNotRun);

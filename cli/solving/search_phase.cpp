@@ -76,7 +76,7 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     // The cost as the model counts it, from the layout itself.
     outcome.cost = layoutCost(outcome.layout, graph);
     outcome.lowerBound = report.lowerBound;
-    outcome.provenOptimal = report.provenOptimal != 0 && meetsBound(outcome.cost, report.lowerBound);
+    outcome.provenOptimal = report.provenOptimal != 0 && provesOptimal(outcome.layout, graph, report.lowerBound);
     outcome.interrupted = report.stopReason == GRIDLP_SEARCH_STOP_CANCEL;
     outcome.seconds = report.seconds;
     return outcome;
