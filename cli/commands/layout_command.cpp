@@ -13,6 +13,7 @@
 #include "commands/exit_status.h"
 #include "common/number_text.h"
 #include "common/signals.h"
+#include "input/cost_range.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
 #include "output/layout_json.h"
@@ -49,6 +50,7 @@ int runLayout(const LayoutValues& values) {
     GraphInput input;
     try {
         input = readGraphInput(values.graph, values.input);
+        refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
@@ -74,8 +76,14 @@ int runLayout(const LayoutValues& values) {
         return kExitNoLayout;
     }
     const double cost = layoutCost(layout, input);
+    // No solution file holds a bound (its objective is the written layout's,
+    // and says nothing of the others), so none is made up from the layout:
+    // the file's "Optimal" is reported as its words, not as a proof.
+    SolverSolution judged = solution;
+    const bool proven = solution.bestBound && provesOptimal(layout, input, *solution.bestBound);
+    if (judged.status == SolveStatus::Optimal && !proven) judged.status = SolveStatus::Feasible;
     // With the JSON on standard output, the text answer moves to standard error.
-    printLayout(values.json == "-" ? stderr : stdout, layout, input, cost, solution, source);
+    printLayout(values.json == "-" ? stderr : stdout, layout, input, cost, judged, source);
     if (solution.objective && std::fabs(*solution.objective - cost) > 1e-6 * std::max(1.0, std::fabs(cost)))
         std::fprintf(stderr, "gridlp: note: the solution file gives the objective %s, the layout costs %s\n",
                      numberText(*solution.objective).c_str(), numberText(cost).c_str());
@@ -83,10 +91,9 @@ int runLayout(const LayoutValues& values) {
     if (!values.json.empty()) {
         LayoutFacts facts;
         facts.cost = cost;
-        facts.optimal = solution.status == SolveStatus::Optimal;
-        // A solver that proved the layout optimal proved its cost a bound.
-        facts.bound = facts.optimal ? std::optional<double>(cost) : solution.bestBound;
-        facts.status = statusName(solution.status);
+        facts.optimal = proven;
+        facts.bound = solution.bestBound;
+        facts.status = statusName(judged.status);
         facts.solver = source;
         written = writeJsonFile(values.json, layoutJson(layout, input, facts)) && written;
     }

@@ -31,9 +31,13 @@ std::optional<SolveAnswer> chooseAnswer(const GraphInput& graph, const SearchOut
     answer.facts.cost = answer.fromSearch ? search->cost : *solverCost;
     answer.facts.solver = answer.fromSearch ? "search" : solver.result->solverName;
 
-    // A solver that proved its layout optimal proved its cost a bound.
+    // The solvers run with no gap tolerance (solver_runner.cpp), so one that
+    // proved its layout optimal proved its cost a bound. A model whose
+    // weights are rounded proves nothing of the graph's own weights.
     std::optional<double> bound;
     const SolverSolution* solution = solver.result ? &solver.result->solution : nullptr;
+    const bool modelExact = roundedWeightsNote(graph).empty();
+    if (!modelExact) solution = nullptr;
     if (solution && solution->status == SolveStatus::Optimal && solverCost) bound = *solverCost;
     else if (solution && solution->bestBound && std::isfinite(*solution->bestBound)) bound = *solution->bestBound;
     if (bound && solver.result) answer.facts.boundMethod = solver.result->solverName;
@@ -42,11 +46,12 @@ std::optional<SolveAnswer> chooseAnswer(const GraphInput& graph, const SearchOut
     answer.facts.bound = bound;
     // The exact search's proof is its exhausted tree, whatever the sums' rounding.
     const bool exactProof = answer.fromSearch && search->provenOptimal && search->boundMethod == "exact search";
-    answer.facts.optimal = exactProof || (bound && meetsBound(answer.facts.cost, *bound));
+    answer.facts.optimal = exactProof || (bound && provesOptimal(answer.layout, graph, *bound));
     answer.facts.status = answer.facts.optimal ? "optimal" : "feasible";
 
     std::vector<std::string> parts;
-    const bool solverProved = solution && solution->status == SolveStatus::Optimal && !answer.fromSearch;
+    solution = solver.result ? &solver.result->solution : nullptr;
+    const bool solverProved = modelExact && solution && solution->status == SolveStatus::Optimal && !answer.fromSearch;
     if (answer.fromSearch)
         parts.push_back(exactProof               ? "exact search: proven optimal"
                         : answer.facts.optimal ? "search: the cost meets the lower bound"

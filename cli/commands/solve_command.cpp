@@ -24,6 +24,7 @@
 #include "common/signals.h"
 #include "common/text_file.h"
 #include "gridlp/gridlp.h"
+#include "input/cost_range.h"
 #include "input/graph_input.h"
 #include "input/graph_options.h"
 #include "input/storage_limit.h"
@@ -182,8 +183,12 @@ int runSolve(const SolveValues& values) {
     const bool runSearch = searchAlone || !values.noSearch;
     const std::optional<double> timeLimit =
         values.timeLimitOption && values.timeLimitOption->count() > 0 ? std::optional<double>(values.timeLimit) : std::nullopt;
+    // A limit the clock cannot reach from now is no deadline at all (half its
+    // range, so that the solver's overrun added later cannot overflow either,
+    // and over a century still); the solver then gets no limit of its own.
     std::optional<Clock::time_point> deadline;
-    if (timeLimit) deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+    if (timeLimit && *timeLimit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
+        deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
 
     const std::vector<std::pair<std::string, std::string>> outputs = {{"--svg", values.pictures.svg},
                                                                       {"--dot", values.pictures.dot},
@@ -224,6 +229,7 @@ int runSolve(const SolveValues& values) {
     GraphInput input;
     try {
         input = readGraphInput(values.graph, values.input);
+        refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <string>
+#include <system_error>
 
 #include "common/signals.h"
 
@@ -16,7 +18,12 @@ constexpr std::chrono::milliseconds kLookEvery{10};
 }  // namespace
 
 DeadlineCancel::DeadlineCancel(std::optional<Clock::time_point> deadline) : deadline_(deadline) {
-    if (deadline_) watcher_ = std::thread([this] { watch(); });
+    if (!deadline_) return;
+    try {
+        watcher_ = std::thread([this] { watch(); });
+    } catch (const std::system_error& error) {
+        throw NoWatcherThread(std::string("cannot start a thread to keep the time limit: ") + error.what());
+    }
 }
 
 DeadlineCancel::~DeadlineCancel() {

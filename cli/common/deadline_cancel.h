@@ -8,9 +8,17 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace gridlp::cli {
+
+// The system would not give the watcher its thread: the deadline cannot be
+// kept, so the step that needs it must not start.
+class NoWatcherThread : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class DeadlineCancel {
 public:
@@ -18,7 +26,8 @@ public:
 
     // Without a deadline the flag is cancelFlag() itself and no thread runs;
     // with one, a thread looks at the signal flag and the clock every few
-    // milliseconds until the object goes.
+    // milliseconds until the object goes. Throws NoWatcherThread when that
+    // thread cannot be started.
     explicit DeadlineCancel(std::optional<Clock::time_point> deadline);
     ~DeadlineCancel();
     DeadlineCancel(const DeadlineCancel&) = delete;

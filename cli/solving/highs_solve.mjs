@@ -60,9 +60,10 @@ try {
     const highs = await loadHighs();
     const model = highs.createModel({ format: "lp", data: readFileSync(modelPath) });
     try {
-        // HiGHS stops by default once within 0.01 % of its bound and still says
-        // "Optimal"; a heavy edge makes that slack hide real differences.
-        const options = { log_to_console: false, mip_rel_gap: 0 };
+        // HiGHS stops by default once within 0.01 % (or 1e-6) of its bound and
+        // still says "Optimal"; a heavy edge makes that slack hide real
+        // differences. With both gaps 0, "Optimal" means the bound meets the cost.
+        const options = { log_to_console: false, mip_rel_gap: 0, mip_abs_gap: 0 };
         if (timeLimit !== null) options.time_limit = timeLimit;
         model.options.set(options);
         if (startFile !== null) giveStart(model, readFileSync(startFile, "utf8"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "common/number_text.h"
 #include "gridlp/gridlp.h"
@@ -38,7 +39,7 @@ std::string roundedWeightsNote(const GraphInput& graph) {
         std::snprintf(stated, sizeof stated, "%.6g", edge.weight);
         if (std::strtod(stated, nullptr) == edge.weight) continue;
         return "the model states weights to 6 significant digits (" + numberText(edge.weight) + " as " + stated +
-               "); the layout is optimal for those";
+               "); a solver's proof holds for those, not for these weights";
     }
     return {};
 }
@@ -92,6 +93,39 @@ double layoutCost(const Layout& layout, const GraphInput& graph) {
     return cost;
 }
 
-bool meetsBound(double cost, double bound) { return cost <= bound + 1e-9 * std::max(1.0, std::fabs(cost)); }
+namespace {
+
+__extension__ typedef __int128 WholeCost;
+
+// Whole weights up to 2^62 are held exactly by a long long; times a grid
+// distance (below 2^17) and summed over at most 2^31 x 2^31 pairs, they stay
+// far inside 128 bits.
+constexpr double kLargestWholeWeight = 4611686018427387904.0;  // 2^62
+constexpr double kLargestWholeBound = 1329227995784915872903807060280344576.0;  // 2^120
+
+std::optional<WholeCost> wholeCost(const Layout& layout, const GraphInput& graph) {
+    WholeCost cost = 0;
+    for (const Edge& edge : modelEdges(graph)) {
+        if (!(edge.weight <= kLargestWholeWeight) || edge.weight != std::floor(edge.weight)) return std::nullopt;
+        const Cell& a = layout.cells[static_cast<std::size_t>(edge.from)];
+        const Cell& b = layout.cells[static_cast<std::size_t>(edge.to)];
+        cost += static_cast<WholeCost>(static_cast<long long>(edge.weight)) *
+                (std::abs(a.row - b.row) + std::abs(a.column - b.column));
+    }
+    return cost;
+}
+
+}  // namespace
+
+bool provesOptimal(const Layout& layout, const GraphInput& graph, double bound) {
+    if (std::isnan(bound)) return false;
+    if (const std::optional<WholeCost> cost = wholeCost(layout, graph)) {
+        const double wholeBound = std::ceil(bound);
+        if (wholeBound >= kLargestWholeBound) return true;
+        if (wholeBound <= -kLargestWholeBound) return false;
+        return *cost <= static_cast<WholeCost>(wholeBound);
+    }
+    return layoutCost(layout, graph) <= bound;
+}
 
 }  // namespace gridlp::cli

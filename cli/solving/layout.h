@@ -38,9 +38,12 @@ Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& grap
 // weight times the grid distance, as the model's objective counts it.
 double layoutCost(const Layout& layout, const GraphInput& graph);
 
-// True when a layout of this cost is proven optimal by this lower bound; a
-// relative 1e-9 absorbs the rounding of a bound summed in another order.
-bool meetsBound(double cost, double bound);
+// True when this lower bound on every layout's cost proves the layout
+// optimal: bound >= its cost, exactly. When every edge weight of the model
+// is a whole number, so is every layout's cost, and a bound b proves
+// ceil(b): the cost is then summed and compared as a whole number (a
+// rounding of the bound no looser than that is safe for any bound).
+bool provesOptimal(const Layout& layout, const GraphInput& graph, double bound);
 
 // The edges of the graph as the model sees them: i < j, weight >= 0.5.
 struct Edge {
@@ -51,10 +54,10 @@ struct Edge {
 std::vector<Edge> modelEdges(const GraphInput& graph);
 
 // The model states each weight to 6 significant digits, so a layout it
-// proves optimal is optimal for those. "" when every edge weight reads the
+// proves optimal is optimal for those only. "" when every edge weight reads the
 // same in 6 digits, else a note naming the first that does not:
 // "the model states weights to 6 significant digits (123456789.123 as
-// 1.23457e+08); the layout is optimal for those".
+// 1.23457e+08); a solver's proof holds for those, not for these weights".
 std::string roundedWeightsNote(const GraphInput& graph);
 
 }  // namespace gridlp::cli

@@ -24,6 +24,9 @@ constexpr double kDefaultSecondsAlone = 30.0;
 // settle, while small graphs take milliseconds.
 constexpr long long kMovesPerPair = 2000;
 constexpr long long kLeastMoves = 200000;
+// The longest the search is handed: a longer one (up to 1e308 s) would
+// overflow the library's clock arithmetic, and is over thirty years anyway.
+constexpr double kLongestSearchSeconds = 1e9;
 
 }  // namespace
 
@@ -35,7 +38,8 @@ SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int
         const double share = nodeCount <= kSmallGraphNodes    ? kShareBeforeSolverSmall
                              : nodeCount <= kMediumGraphNodes ? kShareBeforeSolverMedium
                                                               : kShareBeforeSolverLarge;
-        budget.seconds = searchAlone ? *timeLimit : std::min(*timeLimit * share, kLongestBeforeSolver);
+        budget.seconds = searchAlone ? std::min(*timeLimit, kLongestSearchSeconds)
+                                     : std::min(*timeLimit * share, kLongestBeforeSolver);
         // Past the small graphs, whose optimum the solver proves, the search
         // uses its share whole (it still stops early when it meets the lower
         // bound); alone, it has all of the limit.
@@ -72,7 +76,7 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     // The cost as the model counts it, from the layout itself.
     outcome.cost = layoutCost(outcome.layout, graph);
     outcome.lowerBound = report.lowerBound;
-    outcome.provenOptimal = report.provenOptimal != 0 && meetsBound(outcome.cost, report.lowerBound);
+    outcome.provenOptimal = report.provenOptimal != 0 && provesOptimal(outcome.layout, graph, report.lowerBound);
     outcome.boundMethod = report.boundMethod;
     outcome.interrupted = report.stopReason == GRIDLP_SEARCH_STOP_CANCEL;
     outcome.seconds = report.seconds;

@@ -142,10 +142,11 @@ SolverCommand solverCommand(const SolverRequest& request) {
     case Solver::Highs:
         if (const auto native = findOnPath("highs")) {
             command.name = "HiGHS";
-            // The gap tolerance has no command-line flag of its own.
+            // The gap tolerances have no command-line flag of their own; at 0,
+            // "Optimal" means the bound meets the cost (solve_answer.cpp).
             command.optionsFile = request.solutionPath + ".options";
             std::string error;
-            if (!writeTextFile(command.optionsFile, "mip_rel_gap = 0\n", &error))
+            if (!writeTextFile(command.optionsFile, "mip_rel_gap = 0\nmip_abs_gap = 0\n", &error))
                 throw SolverError("cannot write " + command.optionsFile + ": " + error);
             command.argv = {*native,          "--model_file",  request.modelPath, "--solution_file",
                             request.solutionPath, "--options_file", command.optionsFile};
@@ -191,7 +192,8 @@ SolverCommand solverCommand(const SolverRequest& request) {
         const auto glpsol = findOnPath("glpsol");
         if (!glpsol) throw SolverError("glpsol is not on PATH (Debian package glpk-utils)");
         command.name = "GLPK";
-        command.argv = {*glpsol, "--lp", request.modelPath, "-o", request.solutionPath};
+        // --mipgap 0 is GLPK's default; said here as for the others.
+        command.argv = {*glpsol, "--lp", request.modelPath, "--mipgap", "0", "-o", request.solutionPath};
         if (request.timeLimit)
             command.argv.insert(command.argv.end(), {"--tmlim", std::to_string(glpkTimeLimit(*request.timeLimit))});
         command.format = SolutionFormat::GlpkPrint;

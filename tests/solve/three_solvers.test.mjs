@@ -138,7 +138,9 @@ function checkGlpkRaw(graphPath, graph, modelArgs, optimum) {
         if (back.status !== 0) throw new Error(`layout of the ${kind} file: exit ${back.status}\n${back.stdout}\n${back.stderr}`);
         shown[kind] = parseOutput(back.stdout, graph);
     }
-    if (!shown.numbered.status.startsWith("status: optimal (glpk-raw solution"))
+    // layout proves nothing from a file (no format holds a bound): GLPK's
+    // "optimal" is its own word, and the grid's cost is checked below.
+    if (!shown.numbered.status.startsWith("status: feasible (glpk-raw solution: optimal"))
         throw new Error(`the raw file read as: ${shown.numbered.status}`);
     if (shown.numbered.grid !== shown.named.grid)
         throw new Error(`the raw file shows\n${shown.numbered.grid}\nthe printable file\n${shown.named.grid}`);

@@ -45,10 +45,13 @@ TEST(SolveAnswer, BetterLayoutBestBoundAndOptimalOnlyWhenProven) {
     const Case cases[] = {
         {"tie: the solver's layout", 1, 2, 1, SolveStatus::Feasible, 1.0, false, 2, 2, true,
          "status: optimal (HiGHS: Time limit reached; the cost meets the lower bound)"},
-        {"search better", 1, 1, 2, SolveStatus::Feasible, 1.5, true, 2, 1.5, false,
+        {"search better", 1, 1, 2, SolveStatus::Feasible, 0.75, true, 2, 1, false,
          "status: feasible (search; HiGHS: Time limit reached)"},
-        {"solver better, its bound above the search's", 2, 1, 1, SolveStatus::Feasible, 1.5, false, 2, 1.5, false,
+        {"solver better, its bound above the search's", 2, 0.5, 1, SolveStatus::Feasible, 1.0, false, 2, 1.0, false,
          "status: feasible (HiGHS: Time limit reached)"},
+        // Every cost is a whole number: no layout costs less than 2.
+        {"a bound of 1.5 proves a whole cost of 2", 2, 0.5, 1, SolveStatus::Feasible, 1.5, false, 2, 1.5, true,
+         "status: optimal (HiGHS: Time limit reached; the cost meets the lower bound)"},
         {"solver proved optimal", 2, 1, 1, SolveStatus::Optimal, std::nullopt, false, 2, 2, true,
          "status: optimal (HiGHS: Optimal)"},
         {"solver found nothing", 2, 1, std::nullopt, SolveStatus::NoSolution, 0.5, true, 4, 1, false,

@@ -74,7 +74,7 @@ TEST(SolveCommand, NotesAWeightTheModelStatesRounded) {
             EXPECT_EQ(note, "");
         } else {
             EXPECT_EQ(note, std::string("the model states weights to 6 significant digits ") + c.note +
-                                "; the layout is optimal for those");
+                                "; a solver's proof holds for those, not for these weights");
         }
     }
 }
