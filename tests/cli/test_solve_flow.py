@@ -91,12 +91,14 @@ class SolveFlow(unittest.TestCase):
         with open(heavy, "w", encoding="utf-8") as f:
             f.write("a b 9e307\nb c 9e307\nc d 1\n")
         sanitized = bool(os.environ.get("GRIDLP_SANITIZED"))
+        # The solver runs only with the searches left out: the exact search
+        # proves the village optimal on its own.
         # name, arguments (a callable for those that need a file made first),
         # limits, exit status, stderr pattern, JSON check (None: no JSON).
         cases = [
-            ("no thread for the time limit", ["solve", village, "--time-limit", "5"], no_thread_to_spare,
+            ("no thread for the time limit", ["solve", village, "--no-search", "--time-limit", "5"], no_thread_to_spare,
              5, r"gridlp: out of resources: cannot start a thread", None),
-            ("a time limit past the clock is no limit", ["solve", village, "--time-limit", "1e10"], None,
+            ("a time limit past the clock is no limit", ["solve", village, "--no-search", "--time-limit", "1e10"], None,
              0, r"^(?![\s\S]*time limit had passed)", lambda j: j["status"] == "optimal" and j["solver"] != "search"),
             ("the largest time limit", ["solve", village, "--time-limit", "1e308"], None,
              0, r"^(?![\s\S]*time limit had passed)", lambda j: j["status"] == "optimal" and j["cost"] == 32),
