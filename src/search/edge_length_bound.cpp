@@ -31,16 +31,22 @@ constexpr double kRoundingMargin = 1e-9;
 constexpr double kPackingWork = 1e8;
 constexpr double kEpsilons[] = {0.05, 0.1, 0.2, 0.35, 0.5};
 
-RowCaps rowCapsFor(int edges) {
+// Adjacency entries the breadth-first searches for odd cycles may read in
+// all: a few tenths of a second.
+constexpr double kCycleSearchVisits = 2e7;
+
+RowCaps rowCapsFor(int nodes, int edges) {
     RowCaps caps;
     // A few rows per edge: enough for every edge to be in several rows,
     // while a dense graph's cubic number of triangles is cut short.
     caps.cliqueRows = 4LL * edges + 64;
     caps.oddCycleRows = 4LL * edges + 64;
-    // Longer cycles gain one step over as many edges: little per edge.
-    caps.longestOddCycle = 9;
+    // A long cycle gains one step over many edges, little per edge, but on
+    // a graph of high girth it is all there is; the searches reach the
+    // shortest cycles first, and their reading is capped.
+    caps.longestOddCycle = 63;
     caps.oddCyclesPerNode = 8;
-    caps.visitsPerNode = 4096;
+    caps.visitsPerNode = static_cast<long long>(std::clamp(kCycleSearchVisits / std::max(nodes, 1), 256.0, 4096.0));
     return caps;
 }
 
@@ -58,7 +64,7 @@ double edgeLengthBound(const SparseGraph& graph, int side, const BoundLimits& li
     const EdgeIndex index = indexEdges(graph);
     double totalWeight = 0.0;
     for (double w : index.weight) totalWeight += w;
-    const RowCaps caps = rowCapsFor(index.count());
+    const RowCaps caps = rowCapsFor(graph.nodeCount, index.count());
     LengthRows rows;
     addCliqueRows(index, caps, limits, rows);
     addOddCycleRows(index, caps, limits, rows);
@@ -75,15 +81,20 @@ double edgeLengthBound(const SparseGraph& graph, int side, const BoundLimits& li
         work += degree * (1.0 + std::log2(degree));
     }
 
-    Packing packing;
-    packing.load.assign(static_cast<std::size_t>(index.count()), 0.0);
+    // The greedy fill alone is sometimes worth more than a coarse packing
+    // made feasible; both are valid, so the better one counts.
+    Packing greedy;
+    greedy.load.assign(static_cast<std::size_t>(index.count()), 0.0);
+    makeFeasible(index, rows, stars, greedy);
+    double worth = greedy.worth;
     for (double epsilon : kEpsilons) {
         if (work * packingRounds(epsilon, index.count()) > kPackingWork) continue;
-        packing = packRows(index, rows, stars, epsilon, limits);
+        Packing packing = packRows(index, rows, stars, epsilon, limits);
+        makeFeasible(index, rows, stars, packing);
+        worth = std::max(worth, packing.worth);
         break;
     }
-    makeFeasible(index, rows, stars, packing);
-    return (totalWeight + packing.worth) * (1.0 - kRoundingMargin);
+    return (totalWeight + worth) * (1.0 - kRoundingMargin);
 }
 
 }  // namespace gridlp::search

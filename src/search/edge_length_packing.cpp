@@ -123,6 +123,39 @@ Packing packRows(const EdgeIndex& index, const LengthRows& rows, const StarRows&
     return prices.packing;
 }
 
+namespace {
+
+// Adds star rows while their edges have free weight: a star takes the k
+// edges with the most free weight, as much as the k-th of them has, for the
+// k worth most; each step empties an edge. With share 1/2 an edge gives
+// each end at most half its weight, as the plain star bound splits it.
+void fillStars(const EdgeIndex& index, const StarRows& stars, double share, std::vector<double>& free,
+               double& worth) {
+    SortedStar sorted;
+    std::vector<double> available(free.size());
+    for (int node : stars.centres) {
+        for (int step = 0; step <= index.degreeOf(node); ++step) {
+            for (long long k = index.first[node]; k < index.first[node + 1]; ++k) {
+                const int e = index.edge[k];
+                available[e] = -std::min(free[e], share * index.weight[e]);
+            }
+            sorted.fill(index, node, available);
+            double bestGain = 0.0;
+            int bestSize = 0;
+            for (std::size_t k = 1; k <= sorted.keyed.size(); ++k) {
+                const double gain = stars.excess[k] * -sorted.keyed[k - 1].first;
+                if (gain > bestGain) bestGain = gain, bestSize = static_cast<int>(k);
+            }
+            if (bestSize == 0) break;
+            const double amount = -sorted.keyed[static_cast<std::size_t>(bestSize) - 1].first;
+            worth += bestGain;
+            for (int e : FirstEdges{sorted, bestSize}) free[e] = std::max(0.0, free[e] - amount);
+        }
+    }
+}
+
+}  // namespace
+
 void makeFeasible(const EdgeIndex& index, const LengthRows& rows, const StarRows& stars, Packing& packing) {
     const int edges = index.count();
     double over = 0.0;
@@ -137,6 +170,8 @@ void makeFeasible(const EdgeIndex& index, const LengthRows& rows, const StarRows
     std::vector<double> free(static_cast<std::size_t>(edges));
     for (int e = 0; e < edges; ++e) free[e] = std::max(0.0, index.weight[e] - packing.load[e]);
 
+    fillStars(index, stars, 0.5, free, packing.worth);
+
     // Rows with the most excess per edge first: they use the free weight best.
     std::vector<int> order(static_cast<std::size_t>(rows.count()));
     for (int r = 0; r < rows.count(); ++r) order[r] = r;
@@ -150,27 +185,7 @@ void makeFeasible(const EdgeIndex& index, const LengthRows& rows, const StarRows
         for (int e : RowEdges{rows, r}) free[e] = std::max(0.0, free[e] - amount);
     }
 
-    // A star takes the k edges with the most free weight, as much as the
-    // k-th of them has, for the k worth most; each step empties an edge.
-    SortedStar sorted;
-    std::vector<double> negatedFree(free.size());
-    for (int node : stars.centres) {
-        for (int step = 0; step <= index.degreeOf(node); ++step) {
-            for (long long k = index.first[node]; k < index.first[node + 1]; ++k)
-                negatedFree[index.edge[k]] = -free[index.edge[k]];
-            sorted.fill(index, node, negatedFree);
-            double bestGain = 0.0;
-            int bestSize = 0;
-            for (std::size_t k = 1; k <= sorted.keyed.size(); ++k) {
-                const double gain = stars.excess[k] * -sorted.keyed[k - 1].first;
-                if (gain > bestGain) bestGain = gain, bestSize = static_cast<int>(k);
-            }
-            if (bestSize == 0) break;
-            const double amount = -sorted.keyed[static_cast<std::size_t>(bestSize) - 1].first;
-            packing.worth += bestGain;
-            for (int e : FirstEdges{sorted, bestSize}) free[e] = std::max(0.0, free[e] - amount);
-        }
-    }
+    fillStars(index, stars, 1.0, free, packing.worth);
     for (int e = 0; e < edges; ++e) packing.load[e] = index.weight[e] - free[e];
 }
 
