@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/assignment.h"
+#include "search/edge_length_bound.h"
 #include "search/eigenvalue_bound.h"
 #include "search/projected_problem.h"
 #include "search/qp_bound.h"
@@ -276,6 +277,9 @@ double quadraticProgram(BoundContext& context) {
     return quadraticProgramBound(*problem, steps, context.limits);
 }
 
+// The edge-length LP (edge_length_bound.h) carries its own rounding margin.
+double edgeLengthLp(BoundContext& context) { return edgeLengthBound(context.graph, context.side, context.limits); }
+
 struct BoundMethod {
     const char* name;
     double (*compute)(BoundContext&);
@@ -286,6 +290,7 @@ struct BoundMethod {
 constexpr BoundMethod kBoundMethods[] = {
     {"odd cycles", oddCycles},
     {"stars", stars},
+    {"edge-length LP", edgeLengthLp},
     {"assignment", assignment},
     {"eigenvalue", eigenvalue},
     {"quadratic program", quadraticProgram},

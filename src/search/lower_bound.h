@@ -20,6 +20,9 @@ struct LayoutBound {
 //    has an edge at least two steps long (the grid is bipartite).
 //  - "stars": a node's edges, heaviest first, are at best as long as the
 //    distances from the grid's most central cell to the nearest other cells.
+//  - "edge-length LP": a packing of star, clique and odd-cycle rows against
+//    the edge weights, the dual of an LP over edge lengths, so that these
+//    local costs share an edge's weight (edge_length_bound.h).
 //  - "assignment" (graphs small enough to solve it): the star bound of each
 //    node at its own cell, with the cells an injective assignment.
 //  - "eigenvalue": the projected eigenvalue bound (eigenvalue_bound.h).

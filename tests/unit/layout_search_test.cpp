@@ -299,8 +299,9 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
     heavyPath.edge(0, 1, 2.0), heavyPath.edge(1, 2, 1.0);
     const std::vector<Case> cases = {
         // The hub's 8 edges at best: 4 cells at distance 1 and 4 at 2 from
-        // the centre of a 4 x 4 grid (12); each leaf at best 1 away; halved.
-        {"star of 8 leaves, side 4", star, 4, (12.0 + 8.0) / 2.0},
+        // the centre of a 4 x 4 grid. The star row of the edge-length LP
+        // gives the hub all of each edge's weight: 12, the optimum.
+        {"star of 8 leaves, side 4", star, 4, 12.0},
         // On a 3 x 3 grid the hub has a cell of its own only in the centre
         // when every leaf sits in the ring: the assignment bound reaches
         // the optimum, the hub's distances 4 x 1 + 4 x 2.
@@ -312,9 +313,8 @@ TEST(LayoutSearch, LowerBoundsWorkedOutByHand) {
         // Hub 4 x 1 + 1 x 2, leaves 5 x 1: 5.5, and a whole-weight layout
         // costs a whole number.
         {"star of 5 leaves, whole weights", fiveStar, 3, 6.0},
-        // (1.5 x 6 + 1.5 x 5) / 2 = 8.25, and every cost is a whole number
-        // of halves.
-        {"star of 5 leaves weighing 1.5", lightFiveStar, 3, 8.5},
+        // The hub's star row alone: 1.5 x (4 x 1 + 2), the optimum.
+        {"star of 5 leaves weighing 1.5", lightFiveStar, 3, 9.0},
         {"no edges", Matrix(4), 0, 0.0},
     };
     for (const Case& test : cases) {

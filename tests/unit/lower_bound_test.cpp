@@ -108,8 +108,9 @@ TEST(LowerBound, MethodsMatchHandWorkedValues) {
         // only 6 + 1.
         {"K4 on 2 x 2", gridlp::testing::completeGraph(4, 1.0), 2, 8.0, "stars"},
         // On 3 x 3 the centre sees four cells at 1: stars give only
-        // 4 x 3 / 2, odd cycles 6 + 1.
-        {"K4 on 3 x 3, odd cycles", gridlp::testing::completeGraph(4, 1.0), 3, 7.0, "odd cycles"},
+        // 4 x 3 / 2, odd cycles 6 + 1; the K4's clique row of the edge-length
+        // LP asks for its least packing, the 2 x 2 square: 8.
+        {"K4 on 3 x 3", gridlp::testing::completeGraph(4, 1.0), 3, 8.0, "edge-length LP"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
