@@ -2,6 +2,9 @@
 //   gridlp_layout_quality graph DESCRIPTION      an edge list on standard output
 //   gridlp_layout_quality search FILE SECONDS [SEED [THREADS]]
 //       one line: cost, bound, seconds, moves, stop reason and peak memory.
+//   gridlp_layout_quality qaplib FILE SECONDS [SEED]
+//       a QAPLIB instance on its own grid: the search's cost, the same layout's
+//       half QAP objective, the library's lower bound on that grid and its method.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "gridlp/layout_search.h"
 #include "layout_quality_graphs.h"
+#include "qaplib_instance.h"
 
 namespace {
 
@@ -47,6 +51,38 @@ int search(const std::string& path, double seconds, unsigned long long seed, int
     return 0;
 }
 
+int qaplib(const std::string& path, double seconds, unsigned long long seed) {
+    const gridlp::bench::QaplibInstance instance = gridlp::bench::readQaplib(path);
+    const gridlp::bench::EdgeListGraph& graph = instance.graph;
+    const long long edges = static_cast<long long>(graph.from.size());
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.timeLimit = seconds;
+    options.seed = seed;
+    options.gridSide = instance.side;
+    std::vector<int> cells(static_cast<std::size_t>(graph.nodes));
+    gridlp_search_report searched{};
+    if (gridlp_search_layout_edges(graph.nodes, edges, graph.from.data(), graph.to.data(), graph.weight.data(),
+                                   &options, cells.data(), &searched) != GRIDLP_OK) {
+        std::fprintf(stderr, "gridlp_layout_quality: %s: %s\n", path.c_str(), searched.message);
+        return 1;
+    }
+    double bound = 0.0;
+    gridlp_search_report bounded{};
+    if (gridlp_layout_lower_bound_edges(graph.nodes, edges, graph.from.data(), graph.to.data(), graph.weight.data(),
+                                        instance.side, &bound, &bounded) != GRIDLP_OK) {
+        std::fprintf(stderr, "gridlp_layout_quality: %s: %s\n", path.c_str(), bounded.message);
+        return 1;
+    }
+    // The method's name holds spaces, so it ends the line.
+    std::printf("cost=%.17g qap_half=%.17g search_bound=%.17g bound=%.17g side=%d grid_side=%d seconds=%.3f "
+                "stop=%s method=%s\n",
+                searched.cost, gridlp::bench::halfQapObjective(instance, cells),
+                searched.lowerBound, bound, instance.side, searched.gridSide, searched.seconds,
+                stopName(searched.stopReason), bounded.boundMethod[0] ? bounded.boundMethod : "-");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,10 +95,13 @@ int main(int argc, char** argv) {
         if (command == "search" && argc >= 4 && argc <= 6)
             return search(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
                           argc > 5 ? std::atoi(argv[5]) : 0);
+        if (command == "qaplib" && (argc == 4 || argc == 5))
+            return qaplib(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gridlp_layout_quality: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: gridlp_layout_quality graph KIND:ARGS:SEED | search FILE SECONDS [SEED [THREADS]]\n");
+    std::fprintf(stderr, "usage: gridlp_layout_quality graph KIND:ARGS:SEED | search FILE SECONDS [SEED [THREADS]]"
+                 " | qaplib FILE SECONDS [SEED]\n");
     return 2;
 }

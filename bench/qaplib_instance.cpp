@@ -1,0 +1,76 @@
+#include "qaplib_instance.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace gridlp::bench {
+
+namespace {
+
+std::vector<double> readMatrix(std::ifstream& in, int n, const std::string& path) {
+    std::vector<double> matrix(static_cast<std::size_t>(n) * n);
+    for (double& entry : matrix)
+        if (!(in >> entry)) throw std::invalid_argument(path + ": expected two " + std::to_string(n) + " x " +
+                                                        std::to_string(n) + " matrices");
+    return matrix;
+}
+
+bool isGridDistance(const std::vector<double>& matrix, int n, int side) {
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            const int manhattan = std::abs(a / side - b / side) + std::abs(a % side - b % side);
+            if (matrix[static_cast<std::size_t>(a) * n + b] != manhattan) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+QaplibInstance readQaplib(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::invalid_argument("cannot read " + path);
+    int n = 0;
+    if (!(in >> n) || n < 1) throw std::invalid_argument(path + ": expected the size n first");
+    std::vector<double> first = readMatrix(in, n, path);
+    std::vector<double> second = readMatrix(in, n, path);
+
+    QaplibInstance instance;
+    instance.side = static_cast<int>(std::lround(std::sqrt(n)));
+    if (instance.side * instance.side != n)
+        throw std::invalid_argument(path + ": " + std::to_string(n) + " locations are no square grid");
+    // QAPLIB gives the matrices in no fixed order: the distance is the one
+    // that matches the grid.
+    if (isGridDistance(first, n, instance.side)) {
+        instance.distance = std::move(first);
+        instance.flow = std::move(second);
+    } else if (isGridDistance(second, n, instance.side)) {
+        instance.distance = std::move(second);
+        instance.flow = std::move(first);
+    } else {
+        throw std::invalid_argument(path + ": neither matrix is the distance of a " + std::to_string(instance.side) +
+                                    " x " + std::to_string(instance.side) + " grid");
+    }
+
+    instance.graph.nodes = n;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const double weight = (instance.flow[static_cast<std::size_t>(i) * n + j] +
+                                   instance.flow[static_cast<std::size_t>(j) * n + i]) / 2.0;
+            if (weight != 0.0) instance.graph.add(i, j, weight);
+        }
+    return instance;
+}
+
+double halfQapObjective(const QaplibInstance& instance, const std::vector<int>& cells) {
+    const std::size_t n = static_cast<std::size_t>(instance.graph.nodes);
+    double objective = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            objective += instance.flow[i * n + j] *
+                         instance.distance[static_cast<std::size_t>(cells[i]) * n + static_cast<std::size_t>(cells[j])];
+    return objective / 2.0;
+}
+
+}  // namespace gridlp::bench
