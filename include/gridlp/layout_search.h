@@ -95,8 +95,8 @@ GRIDLP_API int gridlp_search_layout_edges(int nodeCount, long long edgeCount, co
 /* A lower bound on the cost of every layout of the graph on a grid of side
  * gridSide (0: the model's side), without searching: *bound receives it and
  * report->boundMethod the method that gave it. The bounds (odd cycles, stars,
- * an assignment bound, the projected eigenvalue bound and the convex
- * quadratic program bound) stop after at most 10 seconds, keeping the best
+ * an edge-length LP, an assignment bound, the projected eigenvalue bound and
+ * the convex quadratic program bound) stop after at most 10 seconds, keeping the best
  * reached. In all calls a graph whose costliest layout (total weight times
  * 2 (gridSide - 1)) is not finite or above DBL_MAX / 1e30 is an ARGUMENT
  * error: its costs could overflow. */
