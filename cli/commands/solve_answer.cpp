@@ -70,7 +70,9 @@ void printAnswer(std::FILE* out, const SolveAnswer& answer, const GraphInput& gr
     std::fprintf(out, "cost: %s\n", numberText(answer.facts.cost).c_str());
     std::fprintf(out, "%s\n", answer.statusLine.c_str());
     if (!answer.facts.optimal && answer.facts.bound) {
-        std::fprintf(out, "best bound: %s\n", numberText(*answer.facts.bound).c_str());
+        const std::string& method = answer.facts.boundMethod;
+        std::fprintf(out, "best bound: %s%s\n", numberText(*answer.facts.bound).c_str(),
+                     method.empty() ? "" : (" (" + method + ")").c_str());
         const double cost = answer.facts.cost;
         const double gap = cost == 0.0 ? 0.0 : std::max(0.0, (cost - *answer.facts.bound) / cost * 100.0);
         std::fprintf(out, "gap: %s%%\n", numberText(std::round(gap * 100.0) / 100.0).c_str());

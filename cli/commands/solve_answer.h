@@ -35,7 +35,7 @@ struct SolverPart {
 std::optional<SolveAnswer> chooseAnswer(const GraphInput& graph, const SearchOutcome* search, const SolverPart& solver);
 
 // The grid, "cost: C", the status line and, unless the layout is proven
-// optimal, "best bound: B" and "gap: G%" when a bound is known.
+// optimal, "best bound: B (method)" and "gap: G%" when a bound is known.
 void printAnswer(std::FILE* out, const SolveAnswer& answer, const GraphInput& graph);
 
 }  // namespace gridlp::cli

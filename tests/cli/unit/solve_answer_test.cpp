@@ -3,6 +3,8 @@
 // that bound meets the cost.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -85,6 +87,45 @@ TEST(SolveAnswer, BetterLayoutBestBoundAndOptimalOnlyWhenProven) {
         EXPECT_EQ(answer->facts.bound, c.bound) << c.name;
         EXPECT_EQ(answer->facts.optimal, c.optimal) << c.name;
         EXPECT_EQ(answer->statusLine, c.status) << c.name;
+    }
+}
+
+TEST(SolveAnswer, TheBestBoundNamesWhatGaveIt) {
+    struct Case {
+        const char* name;
+        double searchBound;
+        double solverBound;
+        const char* method;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the search's bound is larger", 1.0, 0.5, "stars", "best bound: 1 (stars)\n"},
+        {"the solver's bound is larger", 0.5, 1.0, "HiGHS", "best bound: 1 (HiGHS)\n"},
+    };
+    for (const Case& c : cases) {
+        SearchOutcome search;
+        search.layout = apart(2);
+        search.cost = 4.0;
+        search.lowerBound = c.searchBound;
+        search.boundMethod = "stars";
+        SolverResult result;
+        result.solverName = "HiGHS";
+        result.solution.status = SolveStatus::Feasible;
+        result.solution.statusText = "Time limit reached";
+        result.solution.bestBound = c.solverBound;
+        SolverPart part;
+        part.result = &result;
+        part.layout = apart(2);
+        const auto answer = chooseAnswer(pair(), &search, part);
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->facts.boundMethod, c.method) << c.name;
+        char* text = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&text, &size);
+        printAnswer(out, *answer, pair());
+        std::fclose(out);
+        EXPECT_NE(std::string(text, size).find(c.line), std::string::npos) << c.name << ":\n" << text;
+        std::free(text);
     }
 }
 
