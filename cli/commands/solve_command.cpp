@@ -137,6 +137,28 @@ bool writeStartFiles(const SearchOutcome& search, const std::vector<double>& wei
     return false;
 }
 
+// The answer's text printed into memory, none when no memory stream can be
+// had. A second signal ends the printing by an exception: the stream is
+// closed and its text freed on that way out too.
+std::optional<std::string> answerText(const SolveAnswer& answer, const GraphInput& input) {
+    char* printed = nullptr;
+    std::size_t printedSize = 0;
+    std::FILE* memory = ::open_memstream(&printed, &printedSize);
+    if (!memory) return std::nullopt;
+    struct Release {
+        std::FILE*& memory;
+        char*& printed;
+        ~Release() {
+            if (memory) std::fclose(memory);
+            std::free(printed);
+        }
+    } release{memory, printed};
+    printAnswer(memory, answer, input);
+    std::fclose(memory);
+    memory = nullptr;
+    return std::string(printed, printedSize);
+}
+
 // Prints the answer and writes the files asked for; the exit status.
 int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* solverRun, const GraphInput& input,
                const SolveValues& values) {
@@ -158,16 +180,10 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
         // Printed whole into memory first: stdio would go on writing to a
         // full pipe after a signal, the rest of the layout waiting there for
         // ever.
-        char* printed = nullptr;
-        std::size_t printedSize = 0;
-        if (std::FILE* memory = ::open_memstream(&printed, &printedSize)) {
-            printAnswer(memory, *answer, input);
-            std::fclose(memory);
-            writeStandardOutput(std::string(printed, printedSize));
-            std::free(printed);
-        } else {
+        if (const std::optional<std::string> text = answerText(*answer, input))
+            writeStandardOutput(*text);
+        else
             printAnswer(stdout, *answer, input);
-        }
     }
     bool written = writePictures(values.pictures, answer->layout, input, answer->facts.cost);
     if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;

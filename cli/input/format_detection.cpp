@@ -22,7 +22,12 @@ struct NumberBlock {
     bool square = false;        // n lines of n numbers each
     bool zeroDiagonal = true;
     bool negative = false;      // an entry below 0
+    bool longLine = false;      // a line longer than three numbers can be
 };
+
+// Three numbers in any notation strtod reads, with blanks between, fit in
+// far less: a longer line is no row of a matrix in doubt, and is not split.
+constexpr std::size_t kLongestMatrixLine = 1 << 16;
 
 NumberBlock numberBlock(const InputSource& source) {
     NumberBlock block;
@@ -30,6 +35,10 @@ NumberBlock numberBlock(const InputSource& source) {
     LineCursor cursor(source.text);
     for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
+        if (line.text.size() > kLongestMatrixLine) {
+            block.longLine = true;
+            return block;
+        }
         // Only up to three columns are in doubt; more rows make no square.
         if (countFields(line.text) > 3 || rows > 3) return block;
         const std::vector<Field> fields = splitFields(line.text);
@@ -56,6 +65,7 @@ NumberBlock numberBlock(const InputSource& source) {
 // of the matrix.
 bool readsAsMatrix(const InputSource& source) {
     const NumberBlock block = numberBlock(source);
+    if (block.longLine) return false;
     if (block.square && block.zeroDiagonal && block.negative) return true;
     try {
         return readMatrix(source).notes.empty();

@@ -954,7 +954,9 @@ class Interruption(ToolTest):
         process.send_signal(signal.SIGTERM)
         second = time.time()
         _, stderr = process.communicate(timeout=120)
-        self.assertLess(time.time() - second, 5, stderr)
+        # Unoptimised sanitizer builds take seconds just to read the name's
+        # one line; the check that counts is the optimised build's.
+        self.assertLess(time.time() - second, 30 if os.environ.get("GRIDLP_SANITIZED") else 5, stderr)
         self.assertEqual(process.returncode, 143, stderr)
         self.assertEqual(sorted(os.listdir(self.dir)), ["nul.bin"])
 
