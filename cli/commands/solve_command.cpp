@@ -244,11 +244,17 @@ int runSolve(const SolveValues& values) {
     setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
     GraphInput input;
     try {
-        input = readGraphInput(values.graph, values.input);
+        GraphReadOptions reading = values.input;
+        reading.deadline = deadline;
+        input = readGraphInput(values.graph, reading);
         refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();
+    } catch (const InputOutOfTime& error) {
+        std::fprintf(stderr, "gridlp: %s\n", error.what());
+        std::printf("no layout found\nstatus: no solution (the time limit ran out while the graph was read)\n");
+        return kExitNoLayout;
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;

@@ -87,7 +87,7 @@ ParallelRule parallelRuleFor(const std::string& parallel, const std::string& for
 }
 
 GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options) {
-    InputSource source = readInputText(pathOrDash);
+    InputSource source = readInputText(pathOrDash, options.deadline);
     dropByteOrderMark(source);
     GraphInput graph;
     try {

@@ -2,6 +2,9 @@
 // formats: weight matrix, edge list, Graphviz DOT or GraphML.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +56,8 @@ struct GraphReadOptions {
     std::string nameAttr = "auto";     // node attribute giving the names; "id" keeps ids
     std::string parallel = "auto";     // auto | sum | max | refuse
     double scale = 1.0;                // every weight is multiplied by it
+    // When reading must end (solve's time limit); none: no limit.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // The rule --parallel chooses for a format: by default, DOT and GraphML add
@@ -100,12 +105,19 @@ public:
     using InputError::InputError;
 };
 
+// Reading outlasted options.deadline: no graph, so no layout, in time.
+class InputOutOfTime : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // Format names accepted by readGraphInput.
 inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml"};
 
 // pathOrDash "-" reads standard input; the format is detected from the
 // content unless options.format names it. Throws InputError, and
-// InputInterrupted when a signal arrives while standard input is awaited.
+// InputInterrupted when a signal arrives while standard input is awaited,
+// InputOutOfTime when the deadline passes while the text is read.
 // The graph's notes go to standard error, and so does a count of the pairs
 // weighing more than 0 but less than 0.5, which the model takes for no edge.
 GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options);

@@ -25,7 +25,8 @@ std::string tooLargeMessage(const std::string& name, long long budget) {
 
 }  // namespace
 
-InputSource readInputText(const std::string& pathOrDash) {
+InputSource readInputText(const std::string& pathOrDash,
+                          std::optional<std::chrono::steady_clock::time_point> deadline) {
     InputSource source;
     const bool standardInput = pathOrDash == "-";
     source.name = standardInput ? "<stdin>" : pathOrDash;
@@ -58,6 +59,10 @@ InputSource readInputText(const std::string& pathOrDash) {
         if (*cancelFlag()) {
             if (!standardInput) ::close(fd);
             throw InputInterrupted(source.name + ": reading interrupted");
+        }
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            if (!standardInput) ::close(fd);
+            throw InputOutOfTime(source.name + ": the time limit ran out while the graph was read");
         }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0 && !*cancelFlag()) break;

@@ -1,7 +1,9 @@
 // The raw text of a graph input and positions within it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,10 @@ struct InputSource {
 std::string lowered(std::string_view text);
 
 // Reads the whole file, or standard input for "-". Throws InputError
-// "<path>: cannot read: <reason>".
-InputSource readInputText(const std::string& pathOrDash);
+// "<path>: cannot read: <reason>", and InputOutOfTime when the deadline
+// passes first (looked at between reads of 64 KiB).
+InputSource readInputText(const std::string& pathOrDash,
+                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 // Drops one UTF-8 byte order mark (EF BB BF) from the start of the text, as
 // some Windows editors write it; columns on the first line then count from

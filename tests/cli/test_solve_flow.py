@@ -102,6 +102,9 @@ class SolveFlow(unittest.TestCase):
              0, r"^(?![\s\S]*time limit had passed)", lambda j: j["status"] == "optimal" and j["solver"] != "search"),
             ("the largest time limit", ["solve", village, "--time-limit", "1e308"], None,
              0, r"^(?![\s\S]*time limit had passed)", lambda j: j["status"] == "optimal" and j["cost"] == 32),
+            # Reading outlasts a limit of a microsecond: no graph, so no layout in time.
+            ("a time limit spent while the graph is read", ["solve", village, "--time-limit", "1e-6"], None,
+             3, r"village\.dot: the time limit ran out while the graph was read", None),
             ("a scale that overflows the cost", ["solve", village, "--scale", "1.7e307"], None,
              2, r"--scale 1\.7e\+?307.*cost", None),
             ("weights whose cost overflows", ["solve", heavy, "--solver", "none", "--time-limit", "1"], None,
