@@ -39,6 +39,11 @@ struct Neighbour {
     double weight;
 };
 
+struct PlacedEdge {
+    int cell;  // of the placed neighbour
+    double weight;
+};
+
 struct Child {
     int cell;
     double bound;      // lower bound on every layout of the branch
@@ -67,6 +72,9 @@ public:
         whole = whole && total * farthest < kExactWholeSums;
         order = placementOrder(graph);
         earlierTwin = earlierTwins(graph, order);
+        distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
+        for (int a = 0; a < cellCount; ++a)
+            for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
         best_ = request.incumbent;
         bestCost_.store(layoutCost(graph, side, best_));
         if (request.timeLimit > 0.0)
@@ -79,6 +87,9 @@ public:
     bool whole = true;
     std::vector<std::vector<Neighbour>> edges;
     std::vector<int> order, earlierTwin;
+    // Distance of every pair of cells: the bounds read it at every node, where
+    // the divisions of cellDistance took a third of the time.
+    std::vector<int> distances;
     std::optional<Clock::time_point> deadline;
 
     double bestCost() const { return bestCost_.load(std::memory_order_relaxed); }
@@ -139,7 +150,7 @@ class BranchAndBound {
 public:
     explicit BranchAndBound(SharedTree& tree)
         : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
-          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin) {
+          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
         nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
         children_.resize(static_cast<std::size_t>(n_));
@@ -180,6 +191,7 @@ private:
     const std::vector<std::vector<Neighbour>>& edges_;
     const std::vector<int>& order_;
     const std::vector<int>& earlierTwin_;
+    const int* distances_;
     std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
@@ -191,11 +203,12 @@ private:
     std::vector<int> distanceCounts_;  // per free cell, free cells at each distance
     std::vector<double> cost_;         // unplaced nodes x free cells
     std::vector<double> halfWeights_;
+    std::vector<PlacedEdge> placedEdges_;  // of one node, to its placed neighbours
     std::vector<double> edgesCost_;
     AssignmentDuals duals_;
     std::vector<std::vector<Child>> children_;  // per depth, the branches still to explore
 
-    int distance(int a, int b) const { return cellDistance(side_, a, b); }
+    int distance(int a, int b) const { return distances_[static_cast<std::size_t>(a) * cellCount_ + b]; }
     bool mayImprove(double bound) const { return tree_.mayImprove(bound); }
 
     void place(const Subtree& subtree) {
@@ -211,11 +224,11 @@ private:
         }
     }
 
-    // Cost of node's edges to the placed nodes, were node at cell.
-    double placedEdgesCost(int node, int cell) const {
+    // Cost of the edges in placedEdges_, were their node at cell.
+    double placedEdgesCost(int cell) const {
+        const int* from = distances_ + static_cast<std::size_t>(cell) * cellCount_;
         double total = 0.0;
-        for (const Neighbour& edge : edges_[node])
-            if (cellOf_[edge.node] != kEmptyCell) total += edge.weight * distance(cell, cellOf_[edge.node]);
+        for (const PlacedEdge& edge : placedEdges_) total += edge.weight * from[edge.cell];
         return total;
     }
 
@@ -269,10 +282,13 @@ private:
         for (int r = 0; r < rows; ++r) {
             const int node = order_[depth + r];
             halfWeights_.clear();
-            for (const Neighbour& edge : edges_[node])
+            placedEdges_.clear();
+            for (const Neighbour& edge : edges_[node]) {
                 if (cellOf_[edge.node] == kEmptyCell) halfWeights_.push_back(edge.weight / 2.0);
+                else placedEdges_.push_back({cellOf_[edge.node], edge.weight});
+            }
             for (int j = 0; j < f; ++j) {
-                const double placed = placedEdgesCost(node, freeCells_[j]);
+                const double placed = placedEdgesCost(freeCells_[j]);
                 if (r == 0) edgesCost_[j] = placed;
                 cost_[static_cast<std::size_t>(r) * f + j] = placed + starBound(j);
             }
