@@ -26,7 +26,9 @@ constexpr double kRoundingShare = 1e-9;
 
 // With threads, the top levels of the tree are split into about this many
 // subtrees per thread: enough that threads which drew small subtrees take
-// more while one works through a large one.
+// more while one works through a large one. On 15 threads 16, 64 and 256
+// proved Petersen's graph and a random 16-node graph within the noise of one
+// another (0.22-0.28 s, 2.7-3.1 s).
 constexpr std::size_t kSubtreesPerThread = 64;
 
 int threadCount(int requested) {
