@@ -42,6 +42,7 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     request.timeLimit = options.timeLimit;
     request.cancel = options.cancel;
     request.start = start;
+    request.threads = options.threads;
     if (options.startCells) {
         request.incumbent.assign(options.startCells, options.startCells + graph.nodeCount);
         // The bound gets the share of the time limit the layout search gives it.

@@ -1,9 +1,12 @@
 #include "search/exact_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "search/assignment_duals.h"
 #include "search/grid_layout.h"
@@ -21,8 +24,25 @@ constexpr double kExactWholeSums = 1e12;
 // off a better layout.
 constexpr double kRoundingShare = 1e-9;
 
+// With threads, the top levels of the tree are split into about this many
+// subtrees per thread: enough that threads which drew small subtrees take
+// more while one works through a large one. On 15 threads 16, 64 and 256
+// proved Petersen's graph and a random 16-node graph within the noise of one
+// another (0.22-0.28 s, 2.7-3.1 s).
+constexpr std::size_t kSubtreesPerThread = 64;
+
+int threadCount(int requested) {
+    if (requested > 0) return requested;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 struct Neighbour {
     int node;
+    double weight;
+};
+
+struct PlacedEdge {
+    int cell;  // of the placed neighbour
     double weight;
 };
 
@@ -32,66 +52,149 @@ struct Child {
     double edgesCost;  // cost of the node's edges to the placed nodes from the cell
 };
 
-class BranchAndBound {
+// What every thread of one search reads and shares: the graph, the order of
+// placement, the clock and the best layout found so far.
+class SharedTree {
 public:
-    BranchAndBound(const SparseGraph& graph, const ExactRequest& request)
-        : request_(request), n_(graph.nodeCount), side_(request.side), cellCount_(side_ * side_),
-          farthest_(2 * (side_ - 1)) {
-        edges_.resize(static_cast<std::size_t>(n_));
+    SharedTree(const SparseGraph& graph, const ExactRequest& request)
+        : request(request), n(graph.nodeCount), side(request.side), cellCount(side * side),
+          farthest(2 * (side - 1)) {
+        edges.resize(static_cast<std::size_t>(n));
         double total = 0.0;
-        whole_ = true;
-        for (int node = 0; node < n_; ++node) {
+        for (int node = 0; node < n; ++node) {
             for (long long k = graph.first[node]; k < graph.first[node + 1]; ++k) {
-                edges_[node].push_back({graph.neighbours[k], graph.weights[k]});
-                whole_ = whole_ && graph.weights[k] == std::floor(graph.weights[k]);
+                edges[node].push_back({graph.neighbours[k], graph.weights[k]});
+                whole = whole && graph.weights[k] == std::floor(graph.weights[k]);
                 total += graph.weights[k];
             }
             // Heaviest first, for the star bounds.
-            std::sort(edges_[node].begin(), edges_[node].end(),
+            std::sort(edges[node].begin(), edges[node].end(),
                       [](const Neighbour& a, const Neighbour& b) { return a.weight > b.weight; });
         }
-        whole_ = whole_ && total * farthest_ < kExactWholeSums;
-        order_ = placementOrder(graph);
-        earlierTwin_ = earlierTwins(graph, order_);
-        cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
-        nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
-        children_.resize(static_cast<std::size_t>(n_));
+        whole = whole && total * farthest < kExactWholeSums;
+        order = placementOrder(graph);
+        earlierTwin = earlierTwins(graph, order);
+        distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
+        for (int a = 0; a < cellCount; ++a)
+            for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
         best_ = request.incumbent;
-        bestCost_ = layoutCost(graph, side_, best_);
+        bestCost_.store(layoutCost(graph, side, best_));
         if (request.timeLimit > 0.0)
-            deadline_ = request.start + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(request.timeLimit));
+            deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(request.timeLimit));
     }
 
-    ExactOutcome run() {
-        explore(0, 0.0, side_, side_, request_.knownBound);
-        ExactOutcome outcome;
-        outcome.cells = best_;
-        outcome.cost = bestCost_;
-        outcome.nodes = nodes_;
-        outcome.end = stop_ == Stop::None ? ExactEnd::Proven : stop_ == Stop::Time ? ExactEnd::Time : ExactEnd::Cancel;
-        double treeBound = bestCost_;
-        if (outcome.end != ExactEnd::Proven) {
-            treeBound = std::min(bestCost_, lowered(openBound_));
-            if (whole_) treeBound = std::ceil(treeBound);
-        }
-        outcome.treeBound = treeBound >= request_.knownBound;
-        outcome.lowerBound = std::max(treeBound, request_.knownBound);
-        return outcome;
+    const ExactRequest& request;
+    const int n, side, cellCount, farthest;
+    bool whole = true;
+    std::vector<std::vector<Neighbour>> edges;
+    std::vector<int> order, earlierTwin;
+    // Distance of every pair of cells: the bounds read it at every node, where
+    // the divisions of cellDistance took a third of the time.
+    std::vector<int> distances;
+    std::optional<Clock::time_point> deadline;
+
+    double bestCost() const { return bestCost_.load(std::memory_order_relaxed); }
+    std::vector<int> best() const {
+        std::lock_guard<std::mutex> lock(bestMutex_);
+        return best_;
+    }
+    void offer(double cost, const std::vector<int>& cells) {
+        std::lock_guard<std::mutex> lock(bestMutex_);
+        if (cost >= bestCost_.load(std::memory_order_relaxed)) return;
+        best_ = cells;
+        bestCost_.store(cost, std::memory_order_relaxed);
+    }
+
+    // A bound made safe against rounding: whole weights sum exactly.
+    double lowered(double bound) const {
+        return whole ? bound : bound - kRoundingShare * (std::abs(bound) + 1.0);
+    }
+    // True when a branch with this bound may hold a layout cheaper than the
+    // best one. With whole weights every cost is whole, so a bound of 42.5
+    // cannot beat 43.
+    bool mayImprove(double bound) const {
+        return whole ? std::ceil(bound) < bestCost() : lowered(bound) < bestCost();
+    }
+
+    // The first thread to see the cancel flag or the deadline stops them all.
+    bool stopRequested() {
+        if (stop_.load(std::memory_order_relaxed) != Stop::None) return true;
+        if (request.cancel && *request.cancel) stop_.store(Stop::Cancel);
+        else if (deadline && Clock::now() >= *deadline) stop_.store(Stop::Time);
+        return stop_.load(std::memory_order_relaxed) != Stop::None;
+    }
+    bool stopped() const { return stop_.load(std::memory_order_relaxed) != Stop::None; }
+    ExactEnd end() const {
+        const Stop stop = stop_.load();
+        return stop == Stop::None ? ExactEnd::Proven : stop == Stop::Time ? ExactEnd::Time : ExactEnd::Cancel;
     }
 
 private:
     enum class Stop { None, Time, Cancel };
-
-    const ExactRequest& request_;
-    int n_, side_, cellCount_, farthest_;
-    bool whole_ = true;
-    std::vector<std::vector<Neighbour>> edges_;
-    std::vector<int> order_, earlierTwin_, cellOf_, nodeAt_;
+    std::atomic<Stop> stop_{Stop::None};
+    std::atomic<double> bestCost_{0.0};
+    mutable std::mutex bestMutex_;
     std::vector<int> best_;
-    double bestCost_ = 0.0;
-    std::optional<Clock::time_point> deadline_;
-    Stop stop_ = Stop::None;
+};
+
+// A subtree: the cells of the first `depth` nodes in order, and what the
+// search knows of it.
+struct Subtree {
+    std::vector<int> cells;
+    double placedCost = 0.0;
+    int minRow = 0, minColumn = 0;
+    double bound = 0.0;
+};
+
+// One thread's depth-first branch and bound over subtrees of the shared tree.
+class BranchAndBound {
+public:
+    explicit BranchAndBound(SharedTree& tree)
+        : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
+          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()) {
+        cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
+        nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
+        children_.resize(static_cast<std::size_t>(n_));
+    }
+
+    long long nodes() const { return nodes_; }
+    double openBound() const { return openBound_; }
+    void keepOpen(double bound) { openBound_ = std::min(openBound_, bound); }
+
+    // Searches the subtree to the end, or until a stop, which leaves the
+    // least bound of what it did not search in openBound().
+    void search(const Subtree& subtree) {
+        place(subtree);
+        explore(static_cast<int>(subtree.cells.size()), subtree.placedCost, subtree.minRow, subtree.minColumn,
+                subtree.bound);
+        unplace(subtree);
+    }
+
+    // The subtrees one level below: the children that may improve.
+    void branch(const Subtree& subtree, std::vector<Subtree>& into) {
+        ++nodes_;
+        place(subtree);
+        const int depth = static_cast<int>(subtree.cells.size());
+        listChildren(depth, subtree.placedCost, subtree.minRow, subtree.minColumn, subtree.bound);
+        for (const Child& child : children_[depth]) {
+            Subtree next{subtree.cells, subtree.placedCost + child.edgesCost,
+                         std::min(subtree.minRow, child.cell / side_), std::min(subtree.minColumn, child.cell % side_),
+                         child.bound};
+            next.cells.push_back(child.cell);
+            into.push_back(std::move(next));
+        }
+        unplace(subtree);
+    }
+
+private:
+    SharedTree& tree_;
+    const int n_, side_, cellCount_, farthest_;
+    const std::vector<std::vector<Neighbour>>& edges_;
+    const std::vector<int>& order_;
+    const std::vector<int>& earlierTwin_;
+    const int* distances_;
+    std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
     long long nodes_ = 0;
@@ -102,33 +205,32 @@ private:
     std::vector<int> distanceCounts_;  // per free cell, free cells at each distance
     std::vector<double> cost_;         // unplaced nodes x free cells
     std::vector<double> halfWeights_;
+    std::vector<PlacedEdge> placedEdges_;  // of one node, to its placed neighbours
+    std::vector<double> edgesCost_;
     AssignmentDuals duals_;
     std::vector<std::vector<Child>> children_;  // per depth, the branches still to explore
 
-    int distance(int a, int b) const { return cellDistance(side_, a, b); }
+    int distance(int a, int b) const { return distances_[static_cast<std::size_t>(a) * cellCount_ + b]; }
+    bool mayImprove(double bound) const { return tree_.mayImprove(bound); }
 
-    // A bound made safe against rounding: whole weights sum exactly.
-    double lowered(double bound) const {
-        return whole_ ? bound : bound - kRoundingShare * (std::abs(bound) + 1.0);
+    void place(const Subtree& subtree) {
+        for (std::size_t k = 0; k < subtree.cells.size(); ++k) {
+            cellOf_[order_[k]] = subtree.cells[k];
+            nodeAt_[subtree.cells[k]] = order_[k];
+        }
     }
-    // True when a branch with this bound may hold a layout cheaper than the
-    // best one. With whole weights every cost is whole, so a bound of 42.5
-    // cannot beat 43.
-    bool mayImprove(double bound) const {
-        return whole_ ? std::ceil(bound) < bestCost_ : lowered(bound) < bestCost_;
-    }
-
-    bool stopRequested() {
-        if (request_.cancel && *request_.cancel) stop_ = Stop::Cancel;
-        else if (deadline_ && Clock::now() >= *deadline_) stop_ = Stop::Time;
-        return stop_ != Stop::None;
+    void unplace(const Subtree& subtree) {
+        for (std::size_t k = 0; k < subtree.cells.size(); ++k) {
+            cellOf_[order_[k]] = kEmptyCell;
+            nodeAt_[subtree.cells[k]] = kEmptyCell;
+        }
     }
 
-    // Cost of node's edges to the placed nodes, were node at cell.
-    double placedEdgesCost(int node, int cell) const {
+    // Cost of the edges in placedEdges_, were their node at cell.
+    double placedEdgesCost(int cell) const {
+        const int* from = distances_ + static_cast<std::size_t>(cell) * cellCount_;
         double total = 0.0;
-        for (const Neighbour& edge : edges_[node])
-            if (cellOf_[edge.node] != kEmptyCell) total += edge.weight * distance(cell, cellOf_[edge.node]);
+        for (const PlacedEdge& edge : placedEdges_) total += edge.weight * from[edge.cell];
         return total;
     }
 
@@ -178,15 +280,18 @@ private:
         const int rows = n_ - depth;
         countFreeDistances();
         cost_.resize(static_cast<std::size_t>(rows) * f);
-        std::vector<double> edgesCost(static_cast<std::size_t>(f));
+        edgesCost_.resize(static_cast<std::size_t>(f));
         for (int r = 0; r < rows; ++r) {
             const int node = order_[depth + r];
             halfWeights_.clear();
-            for (const Neighbour& edge : edges_[node])
+            placedEdges_.clear();
+            for (const Neighbour& edge : edges_[node]) {
                 if (cellOf_[edge.node] == kEmptyCell) halfWeights_.push_back(edge.weight / 2.0);
+                else placedEdges_.push_back({cellOf_[edge.node], edge.weight});
+            }
             for (int j = 0; j < f; ++j) {
-                const double placed = placedEdgesCost(node, freeCells_[j]);
-                if (r == 0) edgesCost[j] = placed;
+                const double placed = placedEdgesCost(freeCells_[j]);
+                if (r == 0) edgesCost_[j] = placed;
                 cost_[static_cast<std::size_t>(r) * f + j] = placed + starBound(j);
             }
         }
@@ -213,7 +318,7 @@ private:
             if (afterThis == 0 && (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0)) continue;
             if (twin >= 0 && cell < cellOf_[twin]) continue;
             const double childBound = std::max(bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j));
-            if (mayImprove(childBound)) children.push_back({cell, childBound, edgesCost[j]});
+            if (mayImprove(childBound)) children.push_back({cell, childBound, edgesCost_[j]});
         }
         std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
             return a.bound < b.bound || (a.bound == b.bound && a.cell < b.cell);
@@ -222,15 +327,12 @@ private:
 
     void explore(int depth, double placedCost, int minRow, int minColumn, double inherited) {
         ++nodes_;
-        if (stopRequested()) {
-            openBound_ = std::min(openBound_, inherited);
+        if (tree_.stopRequested()) {
+            keepOpen(inherited);
             return;
         }
         if (depth == n_) {
-            if (placedCost < bestCost_) {
-                bestCost_ = placedCost;
-                best_ = cellOf_;
-            }
+            tree_.offer(placedCost, cellOf_);
             return;
         }
         listChildren(depth, placedCost, minRow, minColumn, inherited);
@@ -246,8 +348,8 @@ private:
                     std::min(minColumn, child.cell % side_), child.bound);
             nodeAt_[child.cell] = kEmptyCell;
             cellOf_[node] = kEmptyCell;
-            if (stop_ != Stop::None) {
-                if (k + 1 < children.size()) openBound_ = std::min(openBound_, children[k + 1].bound);
+            if (tree_.stopped()) {
+                if (k + 1 < children.size()) keepOpen(children[k + 1].bound);
                 return;
             }
         }
@@ -257,8 +359,66 @@ private:
 }  // namespace
 
 ExactOutcome exactSearch(const SparseGraph& graph, const ExactRequest& request) {
-    BranchAndBound search(graph, request);
-    return search.run();
+    SharedTree tree(graph, request);
+    const int threads = threadCount(request.threads);
+    long long nodes = 0;
+    // The top levels, breadth first, until there are subtrees enough to keep
+    // every thread busy; one thread takes the whole tree as one subtree.
+    std::vector<Subtree> subtrees{{{}, 0.0, tree.side, tree.side, request.knownBound}};
+    {
+        BranchAndBound top(tree);
+        const std::size_t wanted = threads > 1 ? static_cast<std::size_t>(threads) * kSubtreesPerThread : 1;
+        std::vector<Subtree> next;
+        while (!subtrees.empty() && subtrees.size() < wanted &&
+               static_cast<int>(subtrees.front().cells.size()) < tree.n - 1) {
+            next.clear();
+            for (Subtree& subtree : subtrees) {
+                // After a stop the subtrees not yet branched stay open as they are.
+                if (tree.stopRequested()) next.push_back(std::move(subtree));
+                else if (tree.mayImprove(subtree.bound)) top.branch(subtree, next);
+            }
+            subtrees.swap(next);
+            if (tree.stopped()) break;
+        }
+        nodes += top.nodes();
+    }
+    std::sort(subtrees.begin(), subtrees.end(),
+              [](const Subtree& a, const Subtree& b) { return a.bound < b.bound; });
+
+    // Every subtree is taken once; after a stop the rest are only counted
+    // as open, with their bounds.
+    std::atomic<std::size_t> nextSubtree{0};
+    std::vector<BranchAndBound> workers(static_cast<std::size_t>(threads), BranchAndBound(tree));
+    auto work = [&](BranchAndBound& worker) {
+        for (std::size_t k = nextSubtree++; k < subtrees.size(); k = nextSubtree++) {
+            const Subtree& subtree = subtrees[k];
+            if (tree.stopped()) worker.keepOpen(subtree.bound);
+            else if (tree.mayImprove(subtree.bound)) worker.search(subtree);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(workers[static_cast<std::size_t>(t)]));
+    work(workers[0]);
+    for (std::thread& thread : pool) thread.join();
+
+    double openBound = std::numeric_limits<double>::infinity();
+    for (const BranchAndBound& worker : workers) {
+        nodes += worker.nodes();
+        openBound = std::min(openBound, worker.openBound());
+    }
+    ExactOutcome outcome;
+    outcome.cells = tree.best();
+    outcome.cost = tree.bestCost();
+    outcome.nodes = nodes;
+    outcome.end = tree.end();
+    double treeBound = outcome.cost;
+    if (outcome.end != ExactEnd::Proven) {
+        treeBound = std::min(outcome.cost, tree.lowered(openBound));
+        if (tree.whole) treeBound = std::ceil(treeBound);
+    }
+    outcome.treeBound = treeBound >= request.knownBound;
+    outcome.lowerBound = std::max(treeBound, request.knownBound);
+    return outcome;
 }
 
 }  // namespace gridlp::search

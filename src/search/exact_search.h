@@ -16,6 +16,7 @@ struct ExactRequest {
     Clock::time_point start;
     std::vector<int> incumbent;  // the cell of every node: the first layout to beat
     double knownBound = 0.0;     // a lower bound already known, kept when the tree's is weaker
+    int threads = 1;             // threads that share the tree; 0: one per core
 };
 
 enum class ExactEnd { Proven, Time, Cancel };
@@ -28,10 +29,13 @@ struct ExactOutcome {
     double lowerBound = 0.0;
     bool treeBound = false;  // lowerBound comes from the tree, not knownBound
     ExactEnd end = ExactEnd::Proven;
-    long long nodes = 0;  // branch-and-bound nodes visited
+    long long nodes = 0;  // branch-and-bound nodes visited, over all threads
 };
 
-// Throws std::bad_alloc when working storage cannot be had.
+// With more than one thread the tree's top levels become subtrees that the
+// threads take in order of bound, sharing the best layout found. The cost
+// and the proof are those of one thread; the layout may be another of the
+// same cost. Throws std::bad_alloc when working storage cannot be had.
 ExactOutcome exactSearch(const SparseGraph& graph, const ExactRequest& request);
 
 }  // namespace gridlp::search

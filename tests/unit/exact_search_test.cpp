@@ -1,6 +1,6 @@
 // The exact search through its C call: on small graphs it finds and proves
 // the optimum of exhaustive search over all placements, from a poor first
-// layout too; stopped early it keeps a valid layout and a bound no higher
+// layout too, with one thread or several; stopped early it keeps a valid layout and a bound no higher
 // than the optimum; bad input is refused.
 #include <gtest/gtest.h>
 
@@ -109,11 +109,14 @@ TEST(ExactSearch, FindsAndProvesTheExhaustiveOptimum) {
         const auto best = gridlp::testing::leastCost(graph.matrix, c.side);
         ASSERT_TRUE(best.has_value());
         const std::vector<int> start = rowMajorStart(c.nodes);
-        for (const bool fromStart : {true, false}) {
+        for (const bool fromStart : {true, false})
+        for (const int threads : {1, 3}) {
             SCOPED_TRACE(fromStart ? "from the row-major start" : "from the layout search");
+            SCOPED_TRACE(std::to_string(threads) + " threads");
             gridlp_search_options options;
             gridlp_default_search_options(&options);
             options.timeLimit = 0.0;
+            options.threads = threads;
             options.gridSide = c.side;
             options.startCells = fromStart ? start.data() : nullptr;
             const Result result = exactSearch(graph, options);
@@ -169,10 +172,13 @@ TEST(ExactSearch, StoppedEarlyKeepsALayoutAndABoundBelowTheOptimum) {
         int reason;
     };
     for (const Stop& stop : {Stop{"tiny time limit", 1e-9, nullptr, GRIDLP_SEARCH_STOP_TIME},
-                             Stop{"cancel flag set", 0.0, &cancelled, GRIDLP_SEARCH_STOP_CANCEL}}) {
+                             Stop{"cancel flag set", 0.0, &cancelled, GRIDLP_SEARCH_STOP_CANCEL}})
+    for (const int threads : {1, 3}) {
         SCOPED_TRACE(stop.name);
+        SCOPED_TRACE(std::to_string(threads) + " threads");
         gridlp_search_options options;
         gridlp_default_search_options(&options);
+        options.threads = threads;
         options.timeLimit = stop.timeLimit;
         options.cancel = stop.cancel;
         options.gridSide = c.side;
