@@ -18,26 +18,15 @@ namespace {
 std::string quoted(const std::string& text) {
     static const std::string replacement = "\xEF\xBF\xBD";
     std::string out = "\"";
-    for (std::size_t at = 0, checked = 0; at < text.size();) {
-        if (at - checked >= kBytesBetweenSignalChecks) {
-            stopOnSecondSignal();
-            checked = at;
-        }
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, at, &c);
-        if (length == 0) {
-            out += replacement;
-            ++at;
-            continue;
-        }
-        if (c == '\n') out += "\\n";
+    forEachSequence(text, [&](char32_t c, std::size_t at, std::size_t length) {
+        if (length == 0) out += replacement;
+        else if (c == '\n') out += "\\n";
         else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) out += replacement;
         else {
             if (c == '"' || c == '\\') out += '\\';
             out.append(text, at, length);
         }
-        at += length;
-    }
+    });
     return out + "\"";
 }
 

@@ -12,17 +12,10 @@ namespace gridlp::cli {
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (std::size_t at = 0, checked = 0; at < text.size();) {
-        if (at - checked >= kBytesBetweenSignalChecks) {
-            stopOnSecondSignal();
-            checked = at;
-        }
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, at, &c);
+    forEachSequence(text, [&](char32_t c, std::size_t at, std::size_t length) {
         if (length == 0) {
             out += "\\ufffd";
-            ++at;
-            continue;
+            return;
         }
         switch (c) {
         case '"': out += "\\\""; break;
@@ -39,8 +32,7 @@ std::string jsonString(const std::string& text) {
                 out.append(text, at, length);
             }
         }
-        at += length;
-    }
+    });
     out += '"';
     return out;
 }

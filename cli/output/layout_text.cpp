@@ -47,16 +47,7 @@ bool isWide(char32_t c) {
 
 std::size_t displayWidth(const std::string& text) {
     std::size_t width = 0;
-    for (std::size_t at = 0, checked = 0; at < text.size();) {
-        if (at - checked >= kBytesBetweenSignalChecks) {
-            stopOnSecondSignal();
-            checked = at;
-        }
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, at, &c);
-        width += length > 0 && isWide(c) ? 2 : 1;
-        at += length > 0 ? length : 1;
-    }
+    forEachSequence(text, [&](char32_t c, std::size_t, std::size_t length) { width += length > 0 && isWide(c) ? 2 : 1; });
     return width;
 }
 

@@ -25,17 +25,10 @@ constexpr double kThickest = 8.0;
 std::string escaped(const std::string& text) {
     static const std::string replacement = "\xEF\xBF\xBD";
     std::string out;
-    for (std::size_t at = 0, checked = 0; at < text.size();) {
-        if (at - checked >= kBytesBetweenSignalChecks) {
-            stopOnSecondSignal();
-            checked = at;
-        }
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, at, &c);
+    forEachSequence(text, [&](char32_t c, std::size_t at, std::size_t length) {
         if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) {
             out += replacement;
-            at += length > 0 ? length : 1;
-            continue;
+            return;
         }
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -45,8 +38,7 @@ std::string escaped(const std::string& text) {
         case '\'': out += "&apos;"; break;
         default: out.append(text, at, length);
         }
-        at += length;
-    }
+    });
     return out;
 }
 
