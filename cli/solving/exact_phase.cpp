@@ -29,16 +29,13 @@ constexpr double kDefaultSecondsAlone = 300.0;
 
 constexpr double kSearchShareBeforeExact = 0.1;
 constexpr double kDefaultSearchSecondsBeforeExact = 5.0;
-constexpr long long kMovesPerPair = 2000;
-constexpr long long kLeastMoves = 200000;
 
 }  // namespace
 
 SearchBudget searchBudgetBeforeExact(std::optional<double> timeLimit, int nodeCount) {
     SearchBudget budget;
-    const long long n = nodeCount;
-    budget.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
-    budget.seconds = timeLimit ? *timeLimit * kSearchShareBeforeExact : kDefaultSearchSecondsBeforeExact;
+    budget.effort = searchMoves(nodeCount);
+    budget.seconds = timeLimit ? searchSeconds(*timeLimit * kSearchShareBeforeExact) : kDefaultSearchSecondsBeforeExact;
     return budget;
 }
 
@@ -68,7 +65,7 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
     for (const Cell& cell : search.layout.cells) start.push_back(cell.row * side + cell.column);
     gridlp_search_options options;
     gridlp_default_search_options(&options);
-    options.timeLimit = seconds;
+    options.timeLimit = searchSeconds(seconds);
     options.gridSide = side;
     options.startCells = start.data();
     options.cancel = cancel;

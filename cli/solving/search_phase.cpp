@@ -30,16 +30,21 @@ constexpr double kLongestSearchSeconds = 1e9;
 
 }  // namespace
 
+long long searchMoves(int nodeCount) {
+    const long long n = nodeCount;
+    return std::max(kLeastMoves, kMovesPerPair * n * n);
+}
+
+double searchSeconds(double seconds) { return std::min(seconds, kLongestSearchSeconds); }
+
 SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int nodeCount) {
     SearchBudget budget;
-    const long long n = nodeCount;
-    budget.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
+    budget.effort = searchMoves(nodeCount);
     if (timeLimit) {
         const double share = nodeCount <= kSmallGraphNodes    ? kShareBeforeSolverSmall
                              : nodeCount <= kMediumGraphNodes ? kShareBeforeSolverMedium
                                                               : kShareBeforeSolverLarge;
-        budget.seconds = searchAlone ? std::min(*timeLimit, kLongestSearchSeconds)
-                                     : std::min(*timeLimit * share, kLongestBeforeSolver);
+        budget.seconds = searchAlone ? searchSeconds(*timeLimit) : std::min(*timeLimit * share, kLongestBeforeSolver);
         // Past the small graphs, whose optimum the solver proves, the search
         // uses its share whole (it still stops early when it meets the lower
         // bound); alone, it has all of the limit.

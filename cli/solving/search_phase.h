@@ -33,6 +33,13 @@ struct SearchOutcome {
     double seconds = 0.0;
 };
 
+// Moves of each run for a graph of nodeCount nodes: enough for graphs of a
+// few dozen nodes to settle, while small graphs take milliseconds.
+long long searchMoves(int nodeCount);
+
+// seconds, or the longest the library's search is handed when it is longer.
+double searchSeconds(double seconds);
+
 // The budget of the search: a third of the time limit, at most a minute, when
 // a solver follows; the whole limit when the search answers alone; without a
 // limit, a number of moves that grows with the graph, within a time cap.
