@@ -3,6 +3,7 @@ import ctypes
 import os
 
 from . import _library
+from .arguments import checked_path
 from .errors import GridlpError
 from .graph_input import weighted_graph
 
@@ -76,13 +77,15 @@ def write_model(graph, path, cuts="default", fill_grid=False, dialect="exact", w
     written whole; a failure raises GridlpError with the library's message and
     leaves any earlier file untouched, and so does Ctrl-C, which stops the
     write (or the wait for a FIFO's reader) and raises KeyboardInterrupt.
+    A path holding a NUL character raises ValueError, as open() does.
     Returns a WriteReport."""
+    encoded_path = checked_path("path", path)
     graph = weighted_graph(graph, weight)
     options = options_for(cuts, fill_grid, dialect)
     report = _library.Report()
     n = graph.node_count
     status = _library.call_interruptibly("gridlp_write_model", options, graph.matrix(), n, n,
-                                         ctypes.byref(options), os.fsencode(path), ctypes.byref(report))
+                                         ctypes.byref(options), encoded_path, ctypes.byref(report))
     if status != 0:
         raise GridlpError(report.message.decode(errors="replace"), status, report.systemError)
     return WriteReport(report, os.fspath(path))

@@ -3,6 +3,7 @@ import ctypes
 import math
 
 from . import _library
+from .arguments import INT_MAX, LONG_LONG_MAX, UNSIGNED_LONG_LONG_MAX, checked_integer, checked_seconds
 from .errors import GridlpError
 from .graph_input import weighted_graph
 from .layout import Layout
@@ -17,18 +18,22 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     cost, the library's lower bound and whether the two meet.
 
     effort: moves tried by each run (0: no limit; with a limit on moves and
-    time_limit=0 the same seed gives the same layout). threads: independent
-    runs in parallel, 0 for one per core. The graph goes to the library as a
-    list of edges, so a large sparse graph never becomes a matrix. Ctrl-C
-    stops the search and raises KeyboardInterrupt."""
-    graph = weighted_graph(graph, weight)
+    time_limit=0 the same seed gives the same layout). seed: from 0 to
+    2**64 - 1, None for the library's default seed. threads: independent
+    runs in parallel, 0 for one per core. grid_side: 0 for the model's side.
+    An integer outside the range of its C field raises ValueError, a value
+    that is not an integer (2.5, None) TypeError. The graph goes to the
+    library as a list of edges, so a large sparse graph never becomes a
+    matrix. Ctrl-C stops the search and raises KeyboardInterrupt."""
     options = _library.SearchOptions()
     _library.call("gridlp_default_search_options")(ctypes.byref(options))
-    options.timeLimit = float(time_limit)
-    options.effort = int(effort)
-    options.seed = int(seed) & 0xFFFFFFFFFFFFFFFF
-    options.threads = int(threads)
-    options.gridSide = int(grid_side)
+    options.timeLimit = checked_seconds("time_limit", time_limit)
+    options.effort = checked_integer("effort", effort, 0, LONG_LONG_MAX)
+    if seed is not None:
+        options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
+    options.threads = checked_integer("threads", threads, 0, INT_MAX)
+    options.gridSide = checked_integer("grid_side", grid_side, 0, INT_MAX)
+    graph = weighted_graph(graph, weight)
     n = graph.node_count
     sources, targets, weights, count = graph.edge_arrays()
     cells = (ctypes.c_int * max(n, 1))()

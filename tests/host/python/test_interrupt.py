@@ -34,8 +34,18 @@ CASES = [
     # prove this layout optimal.
     ("CBC with a minute to solve",
      "gridlp.solve(nx.gnp_random_graph(16, 0.5, seed=5), solver='cbc', time_limit=60, tool=%r)"
-     % os.environ.get("GRIDLP_TOOL", ""), "gridlp-solve-*/model.lp"),
+     % os.environ.get("GRIDLP_TOOL", ""), "**/gridlp-solve-*/model.lp"),
+    # Stand-ins for the tool that make scratch files as it does and then do
+    # not stop when asked: solve must end them itself, and remove their files.
+    ("a tool that ignores SIGINT",
+     "gridlp.solve(nx.path_graph(3), tool=os.path.join(os.environ['STAND_INS'], 'ignores-int'))",
+     "**/gridlp-solve-*/model.lp"),
+    ("a tool that ignores SIGINT and SIGTERM",
+     "gridlp.solve(nx.path_graph(3), tool=os.path.join(os.environ['STAND_INS'], 'ignores-int-term'))",
+     "**/gridlp-solve-*/model.lp"),
 ]
+
+STAND_INS = {"ignores-int": "INT", "ignores-int-term": "INT TERM"}
 # How long the tool may take to reach its solver.
 UNDER_WAY_WITHIN_SECONDS = 120
 
@@ -48,9 +58,21 @@ def wait_for(directory, pattern):
         time.sleep(0.1)
 
 
-def interrupted_run(directory, long_call, under_way):
+@pytest.fixture(scope="module")
+def stand_ins(tmp_path_factory):
+    directory = tmp_path_factory.mktemp("stand-ins")
+    for name, ignored in STAND_INS.items():
+        script = directory / name
+        script.write_text('#!/bin/sh\ntrap "" %s\nmkdir "$TMPDIR/gridlp-solve-1"\n'
+                          ': > "$TMPDIR/gridlp-solve-1/model.lp"\nexec sleep 600\n' % ignored)
+        script.chmod(0o755)
+    return directory
+
+
+def interrupted_run(directory, long_call, under_way, stand_ins):
     os.mkfifo(directory / "fifo.lp")
     script = textwrap.dedent("""\
+        import os
         import networkx as nx
         import gridlp
         print("calling", flush=True)
@@ -58,7 +80,7 @@ def interrupted_run(directory, long_call, under_way):
         print("returned", flush=True)
         """) % long_call
     child = subprocess.Popen([sys.executable, "-c", script], cwd=directory, text=True,
-                             env=dict(os.environ, TMPDIR=str(directory)),
+                             env=dict(os.environ, TMPDIR=str(directory), STAND_INS=str(stand_ins)),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         first = child.stdout.readline()
@@ -80,8 +102,8 @@ def interrupted_run(directory, long_call, under_way):
 
 
 @pytest.mark.parametrize("long_call, under_way", [case[1:] for case in CASES], ids=[case[0] for case in CASES])
-def test_ctrl_c_stops_the_call_with_keyboard_interrupt(tmp_path, long_call, under_way):
-    status, output, errors = interrupted_run(tmp_path, long_call, under_way)
+def test_ctrl_c_stops_the_call_with_keyboard_interrupt(tmp_path, stand_ins, long_call, under_way):
+    status, output, errors = interrupted_run(tmp_path, long_call, under_way, stand_ins)
     assert status == -signal.SIGINT, errors  # Python ends by SIGINT on an uncaught KeyboardInterrupt
     assert output == ""  # after "calling", nothing: the call never returned
     assert "KeyboardInterrupt" in errors.splitlines(), errors

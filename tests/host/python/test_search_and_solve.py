@@ -95,3 +95,28 @@ def test_solve_failure_raises_with_the_tool_message(tool, tmp_path, monkeypatch)
     assert "cbc" in raised.value.message
     with pytest.raises(gridlp.GridlpError, match="cannot be run: No such file"):
         gridlp.solve(nx.path_graph(3), tool=os.path.join(str(tmp_path), "no-gridlp"))
+
+
+# Stand-ins for the tool, as shell scripts: what each writes to the file of
+# its last argument (--json FILE) and how it ends.
+ANSWER_FILE = 'for last; do :; done\n'
+NOT_THE_TOOL = [
+    ("ends at once without an answer", "exit 0", "wrote no answer"),
+    ("answers with text", ANSWER_FILE + 'echo "optimal" > "$last"', "not JSON"),
+    ("answers with other JSON", ANSWER_FILE + 'echo \'{"nodes": 3}\' > "$last"', "no field 'gridSide'"),
+    ("leaves a node out", ANSWER_FILE + 'cat > "$last" <<END\n{"gridSide": 2, "cost": 1, "bound": 1, '
+     '"optimal": true, "status": "optimal", "solver": "stand-in", "nodes": [{"name": "0", "row": 0, '
+     '"column": 0}, {"name": "1", "row": 0, "column": 1}]}\nEND', "2 of 3 nodes"),
+    ("is killed", "kill -KILL $$", "SIGKILL"),
+]
+
+
+@pytest.mark.parametrize("script, words", [case[1:] for case in NOT_THE_TOOL],
+                         ids=[case[0] for case in NOT_THE_TOOL])
+def test_solve_without_an_answer_raises_gridlp_error(tmp_path, script, words):
+    stand_in = tmp_path / "stand-in"
+    stand_in.write_text("#!/bin/sh\n" + script + "\n")
+    stand_in.chmod(0o755)
+    with pytest.raises(gridlp.GridlpError) as raised:
+        gridlp.solve(nx.path_graph(3), tool=str(stand_in))
+    assert words in raised.value.message
