@@ -6,15 +6,18 @@ class Layout:
     """cells maps each node to its (row, column); row 0 is the top row of the
     grid. cost is the sum of weight x grid distance over the edges, bound the
     best lower bound known on any layout's cost, and optimal is True only when
-    that bound proves this layout optimal. status says how it was found."""
+    that bound proves this layout optimal. status says how it was found, and
+    bound_method what gave the bound ("stars", "quadratic program", "exact
+    search", a solver's name, ...; "" when nothing did)."""
 
-    def __init__(self, cells, cost, bound, optimal, grid_side, status=""):
+    def __init__(self, cells, cost, bound, optimal, grid_side, status="", bound_method=""):
         self.cells = dict(cells)
         self.cost = cost
         self.bound = bound
         self.optimal = bool(optimal)
         self.grid_side = grid_side
         self.status = status
+        self.bound_method = bound_method
 
     def pos(self):
         """Positions for networkx.draw(G, pos=layout.pos()): x is the column,

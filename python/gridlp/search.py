@@ -46,4 +46,5 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     placed = {graph.names[v]: divmod(cells[v], side) for v in range(n)} if side else {}
     bound = report.lowerBound if math.isfinite(report.lowerBound) else 0.0
     return Layout(placed, report.cost, bound, report.provenOptimal,
-                  side, STOP_REASONS.get(report.stopReason, "stopped"))
+                  side, STOP_REASONS.get(report.stopReason, "stopped"),
+                  report.boundMethod.decode(errors="replace"))

@@ -12,7 +12,7 @@ from .graph_input import weighted_graph
 from .layout import Layout
 from .model import CUTS, FAMILY_SWITCHES
 
-SOLVERS = ("highs", "cbc", "glpk")
+SOLVERS = ("highs", "cbc", "glpk", "exact")
 
 # The tool's option of each family switch.
 _FAMILY_OPTIONS = {
@@ -157,12 +157,13 @@ def _answer_layout(path, graph):
         if not (_is_number(cost) and (bound is None or _is_number(bound)) and isinstance(answer["optimal"], bool)):
             raise ValueError("cost %r, bound %r, optimal %r" % (cost, bound, answer["optimal"]))
         status = "%s (%s)" % (answer["status"], answer["solver"])
+        method = answer.get("boundMethod") or ""
     except KeyError as error:
         raise refused("its answer has no field %s" % error) from None
     except (TypeError, ValueError) as error:
         raise refused("its answer is not the layout of the graph: %s" % error) from None
     return Layout({graph.names[v]: cell for v, cell in cells.items()}, cost,
-                  float("nan") if bound is None else bound, answer["optimal"], side, status)
+                  float("nan") if bound is None else bound, answer["optimal"], side, status, method)
 
 
 def _is_int(value):
@@ -174,7 +175,8 @@ def _is_number(value):
 
 
 def solve(graph, solver="highs", time_limit=None, cuts="default", weight="weight", tool=None):
-    """Solves the model of graph with solver ("highs", "cbc" or "glpk") through
+    """Solves the model of graph with solver ("highs", "cbc" or "glpk"; "exact"
+    for the library's own exact search alone, no model) through
     the gridlp tool and returns the Layout it found: its cost, the best bound
     the solver proved, and optimal True only when the solver proved it.
     time_limit: seconds (None: no limit); a limit can leave a layout that is

@@ -31,9 +31,10 @@ CASES = [
     # The tool searches first (briefly on a small graph), then makes its
     # scratch directory in TMPDIR (the test's directory) for the solver's
     # files: Ctrl-C must leave none. CBC takes far more than a minute to
-    # prove this layout optimal.
+    # prove this layout optimal, and the graph is past the size the exact
+    # search takes on before a solver.
     ("CBC with a minute to solve",
-     "gridlp.solve(nx.gnp_random_graph(16, 0.5, seed=5), solver='cbc', time_limit=60, tool=%r)"
+     "gridlp.solve(nx.gnp_random_graph(22, 0.5, seed=5), solver='cbc', time_limit=60, tool=%r)"
      % os.environ.get("GRIDLP_TOOL", ""), "**/gridlp-solve-*/model.lp"),
     # Stand-ins for the tool that make scratch files as it does and then do
     # not stop when asked: solve must end them itself, and remove their files.

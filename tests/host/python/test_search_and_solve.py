@@ -60,6 +60,7 @@ def test_search_layout_is_valid_and_costed(graph, tmp_path):
 def test_search_finds_and_proves_a_path_and_takes_matrices():
     path = gridlp.search_layout(nx.path_graph(["a", "b", "c", "d"]), time_limit=0.5)
     assert (path.cost, path.optimal) == (3, True)
+    assert path.bound_method  # what proved it, as the library names it
     # The 4-cycle as a matrix with its weights above the diagonal: a unit square.
     square = np.zeros((4, 4))
     square[0, 1] = square[1, 2] = square[2, 3] = square[0, 3] = 1
@@ -77,12 +78,14 @@ def test_search_errors_carry_the_library_message():
     assert "2" in raised.value.message and raised.value.message.strip()
 
 
-@pytest.mark.parametrize("solver", ["highs", "cbc", "glpk"])
+@pytest.mark.parametrize("solver", ["highs", "cbc", "glpk", "exact"])
 def test_solve_gives_the_proven_optimum_with_names(solver, tool, tmp_path):
     graph = named_graph()
     layout = gridlp.solve(graph, solver=solver, tool=tool)
     assert_valid(layout, graph, tmp_path)
     assert layout.optimal
+    if solver == "exact":
+        assert layout.bound_method == "exact search"
     # No layout can beat the solver's; the search's may only match it.
     assert layout.cost <= gridlp.search_layout(graph, time_limit=0.5).cost
 
