@@ -4,14 +4,15 @@
 #include <new>
 #include <string>
 
+#include "entry/weight_check.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "lpwriter/model_columns.h"
 
 namespace {
 
-int failure(gridlp_report* report, int status, const char* text) {
-    if (report) std::snprintf(report->message, sizeof report->message, "%s", text);
+int failure(gridlp_report* report, int status, const std::string& text) {
+    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
     return status;
 }
 
@@ -34,6 +35,8 @@ int gridlp_model_columns(const double* weights, int rowStride, int nodeCount, co
         return failure(report, GRIDLP_ERROR_ARGUMENT, "unknown dialect");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
+    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
     try {
         // Intake leaves the globals of the last run as they are.
         const gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);

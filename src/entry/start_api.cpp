@@ -10,6 +10,7 @@
 
 #include "entry/run_lock.h"
 #include "entry/run_options.h"
+#include "entry/weight_check.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "gridlp/model_start.h"
@@ -54,6 +55,8 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
+    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
     const int side = gridlp::gridSideFor(nodeCount);
     if (report) report->nNodes = nodeCount, report->iMax = side;
     if (const std::string problem = checkCells(cells, nodeCount, side); !problem.empty())

@@ -15,6 +15,7 @@
 #include "entry/output_signals.h"
 #include "entry/run_lock.h"
 #include "entry/run_model.h"
+#include "entry/weight_check.h"
 #include "files/output_target.h"
 #include "files/replacement_file.h"
 #include "graph/graph.h"
@@ -57,6 +58,8 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
         return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "unknown dialect");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "the graph is too large for the working storage");
+    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, 0, problem);
     return GRIDLP_OK;
 }
 
