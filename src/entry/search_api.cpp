@@ -12,6 +12,7 @@
 
 #include "graph/graph.h"
 #include "gridlp/layout_search.h"
+#include "search/cell_occupancy.h"
 #include "search/lower_bound.h"
 #include "search/search_driver.h"
 #include "search/sparse_graph.h"
@@ -67,11 +68,12 @@ int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* r
 
 // Refuses, before allocating, a graph whose working storage exceeds the
 // machine's memory: the edges twice (neighbour and weight) plus the sorting
-// copy, and per run a layout of every cell and node.
+// copy, and per run the node of every cell (a table of the taken cells on a
+// grid much larger than the graph) and a layout of every node.
 int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_search_report* report) {
-    const double cells = static_cast<double>(side) * side;
+    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(static_cast<long long>(side) * side, nodeCount);
     const double bytes = edgeEntries * 16.0 + edgeEntries * 2.0 * 12.0 + nodeCount * 64.0 +
-                         static_cast<double>(runs) * (cells * 8.0 + nodeCount * 32.0);
+                         static_cast<double>(runs) * (cellBytes * 2.0 + nodeCount * 32.0);
     const double memory = physicalMemoryBytes();
     if (memory > 0.0 && bytes > memory)
         return failure(report, GRIDLP_ERROR_MEMORY,
@@ -96,18 +98,18 @@ int checkOptions(const gridlp_search_options* options, int* cells, int nodeCount
 int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
     if (!start) return GRIDLP_OK;
     const long long cellCount = static_cast<long long>(side) * side;
-    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
+    gridlp::search::CellOccupancy holder(cellCount, nodeCount);
     for (int node = 0; node < nodeCount; ++node) {
         const int cell = start[node];
         if (cell < 0 || cell >= cellCount)
             return failure(report, GRIDLP_ERROR_ARGUMENT,
                            "the start puts node " + std::to_string(node) + " on cell " + std::to_string(cell) +
                                ", outside the grid of " + std::to_string(cellCount) + " cells");
-        if (holder[cell] >= 0)
+        if (const int earlier = holder.nodeAt(cell); earlier != gridlp::search::kEmptyCell)
             return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "the start puts nodes " + std::to_string(holder[cell]) + " and " + std::to_string(node) +
+                           "the start puts nodes " + std::to_string(earlier) + " and " + std::to_string(node) +
                                " on the same cell " + std::to_string(cell));
-        holder[cell] = node;
+        holder.set(cell, node);
     }
     return GRIDLP_OK;
 }

@@ -214,7 +214,9 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
                                const std::vector<std::vector<Point>>& points, const SnapEffort& effort) {
     std::vector<int> localIndex(static_cast<std::size_t>(graph.nodeCount), -1);
     std::vector<int> cellOf(static_cast<std::size_t>(graph.nodeCount), -1);
-    std::vector<char> used(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    // The cells taken by the rectangles, kept as a list: a caller's large
+    // grid has far more cells than nodes.
+    std::vector<int> used;
     // Shelves: rectangles left to right, a new shelf below when a row is full.
     int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
     std::vector<int> unplaced;
@@ -237,16 +239,18 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
         for (std::size_t k = 0; k < component.size(); ++k) {
             const int cell = (shelfTop + layout.row[k]) * side + shelfRight + layout.column[k];
             cellOf[component[k]] = cell;
-            used[cell] = 1;
+            used.push_back(cell);
         }
         shelfRight += layout.columns;
         shelfHeight = std::max(shelfHeight, layout.rows);
     }
-    std::size_t freeCell = 0;
+    std::sort(used.begin(), used.end());
+    int freeCell = 0;
+    std::size_t nextUsed = 0;
     for (int node : unplaced) {
-        while (used[freeCell]) ++freeCell;
-        cellOf[node] = static_cast<int>(freeCell);
-        used[freeCell] = 1;
+        for (; nextUsed < used.size() && used[nextUsed] <= freeCell; ++nextUsed)
+            if (used[nextUsed] == freeCell) ++freeCell;
+        cellOf[node] = freeCell++;
     }
     return cellOf;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "search/cell_occupancy.h"
 #include "search/grid_layout.h"
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
@@ -31,6 +32,21 @@ std::uint64_t runSeed(unsigned long long seed, int run) {
 
 std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
     RandomSource random(seed);
+    const long long cellCount = static_cast<long long>(side) * side;
+    if (CellOccupancy::sparseFor(cellCount, nodeCount)) {
+        // Most cells are free: draw again on a taken one, with no list of
+        // every cell.
+        CellOccupancy taken(cellCount, nodeCount);
+        std::vector<int> cells(static_cast<std::size_t>(nodeCount));
+        for (int node = 0; node < nodeCount; ++node) {
+            int cell;
+            do cell = random.below(static_cast<int>(cellCount));
+            while (taken.nodeAt(cell) != kEmptyCell);
+            taken.set(cell, node);
+            cells[node] = cell;
+        }
+        return cells;
+    }
     std::vector<int> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
     std::iota(cells.begin(), cells.end(), 0);
     for (int k = 0; k < nodeCount; ++k) std::swap(cells[k], cells[k + random.below(static_cast<int>(cells.size()) - k)]);
