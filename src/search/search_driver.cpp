@@ -5,6 +5,7 @@
 #include <new>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +26,10 @@ constexpr int kLeastNodesForGlobalStart = 10;
 // From this size on annealing from a random layout never catches up with
 // the global picture: every run starts from it.
 constexpr int kAllRunsFromGlobalStart = 1000;
+// Shares of the time limit by whose end the embedding, and the snapping,
+// must be done.
+constexpr double kEmbeddingShare = 0.25;
+constexpr double kSnappingShare = 0.5;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -54,12 +59,24 @@ std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
     return cells;
 }
 
-std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffort& effort) {
+// A component whose embedding the limits stopped gets no points: the
+// snapping lays it out in breadth-first order instead.
+std::vector<int> globalLayout(const SparseGraph& graph, int side, const StageLimits& embeddingLimits,
+                              const SnapEffort& effort) {
     const std::vector<std::vector<int>> components = connectedComponents(graph);
-    std::vector<std::vector<Point>> points;
-    points.reserve(components.size());
-    for (const std::vector<int>& component : components) points.push_back(spectralEmbedding(graph, component));
+    const std::vector<int> position = positionsInComponents(graph.nodeCount, components);
+    std::vector<std::vector<Point>> points(components.size());
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        std::optional<std::vector<Point>> embedded =
+            spectralEmbedding(graph, components[index], position, embeddingLimits);
+        if (embedded) points[index] = std::move(*embedded);
+    }
     return snappedLayout(graph, side, components, points, effort);
+}
+
+Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
+    return request.start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.timeLimit * share));
 }
 
 }  // namespace
@@ -79,13 +96,18 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
-        // Under a time limit the angle sweep may take up to half of it.
+        // Under a time limit the embedding may take up to a quarter of it
+        // and the angle sweep up to half: the annealing keeps the rest.
+        StageLimits embeddingLimits;
+        embeddingLimits.cancel = request.cancel;
         SnapEffort effort;
         effort.threads = std::max(1, request.threads);
-        if (request.timeLimit > 0.0)
-            effort.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(request.timeLimit / 2.0));
-        global = globalLayout(graph, request.side, effort);
+        effort.limits.cancel = request.cancel;
+        if (request.timeLimit > 0.0) {
+            embeddingLimits.deadline = shareOfLimit(request, kEmbeddingShare);
+            effort.limits.deadline = shareOfLimit(request, kSnappingShare);
+        }
+        global = globalLayout(graph, request.side, embeddingLimits, effort);
     }
 
     const int runs = std::max(1, request.threads);

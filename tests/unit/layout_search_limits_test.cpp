@@ -1,5 +1,7 @@
 // The layout search on hostile sizes: a grid far larger than the graph
-// costs the memory of the graph, not of the grid.
+// costs the memory of the graph, not of the grid, and a graph too large for
+// the global picture in the time given still gets a layout in about that time,
+// or at once when cancelled.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -102,6 +104,55 @@ TEST(LayoutSearchLimits, AGridFarLargerThanTheGraphCostsTheGraphsMemory) {
         EXPECT_TRUE(validLayout(search.cells, c.side));
         EXPECT_EQ(search.report.cost, pathCost(search.cells, c.side));
         EXPECT_LT(search.seconds, 10.0 * gridlp::testing::timeBudgetScale());
+    }
+}
+
+// The eigensolver needs many steps on a long path; under a short limit, or
+// cancelled before it starts, the search lays the path out in breadth-first
+// order instead, which for a path is its least cost n - 1 (so the search ends
+// at the bound). With a 4-cycle beside it, laid out in that order too, the
+// layout is no longer optimal, and a cancelled search says it was cancelled.
+TEST(LayoutSearchLimits, ALongPathGetsALayoutWithinItsLimitOrWhenCancelled) {
+    const int n = 400000;
+    struct Case {
+        const char* label;
+        double timeLimit;
+        int cancelled;
+        bool cycle;
+        int stopReason;
+    };
+    const Case cases[] = {
+        {"0.3 s", 0.3, 0, false, GRIDLP_SEARCH_STOP_BOUND},
+        {"cancelled before the call", 60.0, 1, false, GRIDLP_SEARCH_STOP_BOUND},
+        {"with a 4-cycle, cancelled before the call", 60.0, 1, true, GRIDLP_SEARCH_STOP_CANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EdgeList edges = pathEdges(n);
+        const int nodes = c.cycle ? n + 4 : n;
+        for (int k = 0; c.cycle && k < 4; ++k) {
+            edges.from.push_back(n + k);
+            edges.to.push_back(n + (k + 1) % 4);
+            edges.weight.push_back(1.0);
+        }
+        volatile int cancel = c.cancelled;
+        gridlp_search_options options;
+        gridlp_default_search_options(&options);
+        options.timeLimit = c.timeLimit;
+        options.threads = 2;
+        options.cancel = &cancel;
+        const Search search = searchEdges(nodes, edges, options);
+        ASSERT_EQ(search.status, GRIDLP_OK) << search.report.message;
+        const int side = search.report.gridSide;
+        EXPECT_TRUE(validLayout(search.cells, side));
+        const std::vector<int> path(search.cells.begin(), search.cells.begin() + n);
+        EXPECT_EQ(pathCost(path, side), n - 1.0);
+        std::vector<int> cycle(search.cells.begin() + n, search.cells.end());
+        if (c.cycle) cycle.push_back(cycle.front());
+        EXPECT_EQ(search.report.cost, n - 1.0 + pathCost(cycle, side));
+        EXPECT_EQ(search.report.moves, 0);
+        EXPECT_EQ(search.report.stopReason, c.stopReason);
+        EXPECT_LT(search.seconds, 5.0 * gridlp::testing::timeBudgetScale());
     }
 }
 
