@@ -110,6 +110,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         global = globalLayout(graph, request.side, embeddingLimits, effort);
     }
 
+    const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.side, global);
     const int runs = std::max(1, request.threads);
     std::vector<RunResult> results(static_cast<std::size_t>(runs));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
@@ -117,15 +118,18 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         try {
             std::vector<int> start;
             bool good = true;
+            std::optional<double> startCost;
             if (run == 0 && request.startCells) {
                 start.assign(request.startCells, request.startCells + graph.nodeCount);
             } else if (!global.empty() && (run % 2 == 0 || runs == 1 || graph.nodeCount >= kAllRunsFromGlobalStart)) {
                 start = global;
+                startCost = globalCost;
             } else {
                 start = randomLayout(graph.nodeCount, request.side, runSeed(request.seed, run) ^ 0x5eedULL);
                 good = false;
             }
-            results[run] = annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits);
+            results[run] =
+                annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits, startCost);
             if (results[run].end == RunEnd::Bound) {
                 int current = boundMetBy.load();
                 while (run < current && !boundMetBy.compare_exchange_weak(current, run)) {
