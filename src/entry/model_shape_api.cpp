@@ -35,11 +35,11 @@ int gridlp_model_columns(const double* weights, int rowStride, int nodeCount, co
         return failure(report, GRIDLP_ERROR_ARGUMENT, "unknown dialect");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
-    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
-        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
     try {
         // Intake leaves the globals of the last run as they are.
         const gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+            return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         gridlp::forEachModelColumn(graph, options->dialect == GRIDLP_DIALECT_PORTABLE,
                                    [&](const std::string& name) { column(name.c_str(), context); });
     } catch (const std::bad_alloc&) {

@@ -55,8 +55,6 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
-    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
-        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
     const int side = gridlp::gridSideFor(nodeCount);
     if (report) report->nNodes = nodeCount, report->iMax = side;
     if (const std::string problem = checkCells(cells, nodeCount, side); !problem.empty())
@@ -67,6 +65,8 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
         // Intake leaves the globals of the last run as they are.
         gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+            return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         std::optional<gridlp::SymmetryPlan> plan;
         if (gridlp::symmetryGate(gate)) plan = gridlp::planSymmetryRows(graph);
         const std::vector<int> realCells(cells, cells + nodeCount);

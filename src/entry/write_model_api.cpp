@@ -58,8 +58,6 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
         return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "unknown dialect");
     if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "the graph is too large for the working storage");
-    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
-        return failure(report, GRIDLP_ERROR_ARGUMENT, 0, problem);
     return GRIDLP_OK;
 }
 
@@ -73,6 +71,10 @@ int readWeights(const double* weights, int rowStride, int nodeCount, const gridl
     } catch (const std::bad_alloc&) {
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while reading the weights for " + what);
     }
+    // After the intake, so that a matrix too large for memory is refused
+    // before its every pair is looked at.
+    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, 0, problem);
     return GRIDLP_OK;
 }
 
