@@ -2,7 +2,9 @@
 // both entry points; the three files (classic entry, error-returning API to
 // a path and to a descriptor) must be byte-identical, the run's figures must
 // match the matrix, and the model must pass the structural checks. The
-// portable dialect of the same run must state the same rows.
+// portable dialect of the same run must state the same rows. A NaN,
+// infinite or negative weight the error-returning API must refuse; the
+// matrix then goes on with usable weights in their place.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -74,6 +76,49 @@ int countEdges(const Case& c) {
     return edges;
 }
 
+// The first pair i < j whose weight the error-returning API refuses (NaN,
+// infinite or negative), as "i and j", or "" when there is none.
+std::string refusedPair(const Case& c) {
+    for (int i = 0; i < c.n; ++i)
+        for (int j = i + 1; j < c.n; ++j) {
+            const double w = c.weights[static_cast<std::size_t>(i * c.rowStride + j)];
+            if (std::isnan(w) || std::isinf(w) || w < 0.0) return std::to_string(i) + " and " + std::to_string(j);
+        }
+    return {};
+}
+
+// The same matrix with every refused pair given a weight the API takes, so
+// that the rest of the checks still run on its shape.
+void replaceRefusedWeights(Case& c) {
+    for (int i = 0; i < c.n; ++i)
+        for (int j = i + 1; j < c.n; ++j) {
+            double& w = c.weights[static_cast<std::size_t>(i * c.rowStride + j)];
+            if (std::isnan(w)) w = 1.0;
+            else if (std::isinf(w)) w = w > 0.0 ? 1500000.0 : 0.0;
+            else if (w < 0.0) w = 0.0;
+        }
+}
+
+// Both error-returning entries refuse the matrix, name the pair, and write
+// nothing: no byte to the descriptor, no file at the path.
+void expectRefusal(const Case& c, const std::string& pair, const std::string& apiPath) {
+    using gridlp::fuzzing::fail;
+    gridlp_report report;
+    const int fd = ::memfd_create("gridlp-fuzz-refused", MFD_CLOEXEC);
+    if (fd < 0) fail("memfd_create failed");
+    const int status = gridlp_write_model_fd(c.weights.data(), c.rowStride, c.n, &c.options, fd, &report);
+    const std::string written = gridlp::fuzzing::readDescriptor(fd);
+    ::close(fd);
+    if (status != GRIDLP_ERROR_ARGUMENT || !written.empty())
+        fail("gridlp_write_model_fd took a weight of nodes " + pair + ": status " + std::to_string(status));
+    if (std::string(report.message).find("nodes " + pair + " ") == std::string::npos)
+        fail(std::string("the refusal does not name nodes ") + pair + ": " + report.message);
+    if (gridlp_write_model(c.weights.data(), c.rowStride, c.n, &c.options, apiPath.c_str(), &report) !=
+            GRIDLP_ERROR_ARGUMENT ||
+        ::access(apiPath.c_str(), F_OK) == 0)
+        fail("gridlp_write_model took a weight of nodes " + pair);
+}
+
 std::string classicFile(Case& c, const std::string& path) {
     int options[] = {c.options.cutMode, c.options.optTriangleRows, c.options.optCliqueCuts, c.options.optSymmetry,
                      c.options.optStarCuts, c.options.optFiveNodeCuts, c.options.fillGrid,
@@ -97,6 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string directory = scratchDirectory();
     const std::string classicPath = directory + "/classic.lp";
     const std::string apiPath = directory + "/api.lp";
+    ::unlink(apiPath.c_str());
+    if (const std::string pair = refusedPair(c); !pair.empty()) {
+        expectRefusal(c, pair, apiPath);
+        replaceRefusedWeights(c);
+    }
 
     const std::string classic = classicFile(c, classicPath);
     const int edges = countEdges(c);

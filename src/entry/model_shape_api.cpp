@@ -4,14 +4,15 @@
 #include <new>
 #include <string>
 
+#include "entry/weight_check.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "lpwriter/model_columns.h"
 
 namespace {
 
-int failure(gridlp_report* report, int status, const char* text) {
-    if (report) std::snprintf(report->message, sizeof report->message, "%s", text);
+int failure(gridlp_report* report, int status, const std::string& text) {
+    if (report) std::snprintf(report->message, sizeof report->message, "%s", text.c_str());
     return status;
 }
 
@@ -37,6 +38,8 @@ int gridlp_model_columns(const double* weights, int rowStride, int nodeCount, co
     try {
         // Intake leaves the globals of the last run as they are.
         const gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+            return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         gridlp::forEachModelColumn(graph, options->dialect == GRIDLP_DIALECT_PORTABLE,
                                    [&](const std::string& name) { column(name.c_str(), context); });
     } catch (const std::bad_alloc&) {

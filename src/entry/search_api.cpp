@@ -13,6 +13,7 @@
 #include "entry/search_arguments.h"
 #include "graph/graph.h"
 #include "gridlp/layout_search.h"
+#include "search/cell_occupancy.h"
 #include "search/lower_bound.h"
 #include "search/search_driver.h"
 #include "search/sparse_graph.h"
@@ -46,11 +47,12 @@ double physicalMemoryBytes() {
 
 // Refuses, before allocating, a graph whose working storage exceeds the
 // machine's memory: the edges twice (neighbour and weight) plus the sorting
-// copy, and per run a layout of every cell and node.
+// copy, and per run the node of every cell (a table of the taken cells on a
+// grid much larger than the graph) and a layout of every node.
 int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_search_report* report) {
-    const double cells = static_cast<double>(side) * side;
+    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(static_cast<long long>(side) * side, nodeCount);
     const double bytes = edgeEntries * 16.0 + edgeEntries * 2.0 * 12.0 + nodeCount * 64.0 +
-                         static_cast<double>(runs) * (cells * 8.0 + nodeCount * 32.0);
+                         static_cast<double>(runs) * (cellBytes * 2.0 + nodeCount * 32.0);
     const double memory = physicalMemoryBytes();
     if (memory > 0.0 && bytes > memory)
         return failure(report, GRIDLP_ERROR_MEMORY,

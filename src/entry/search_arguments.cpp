@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "search/cell_occupancy.h"
 
 namespace gridlp::entry {
 
@@ -54,18 +55,20 @@ int checkOptionValues(const gridlp_search_options* options, int* cells, int node
 int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
     if (!start) return GRIDLP_OK;
     const long long cellCount = static_cast<long long>(side) * side;
-    std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
+    // The node of each cell, a table of the taken cells alone on a grid much
+    // larger than the graph.
+    gridlp::search::CellOccupancy holder(cellCount, nodeCount);
     for (int node = 0; node < nodeCount; ++node) {
         const int cell = start[node];
         if (cell < 0 || cell >= cellCount)
             return failure(report, GRIDLP_ERROR_ARGUMENT,
                            "the start puts node " + std::to_string(node) + " on cell " + std::to_string(cell) +
                                ", outside the grid of " + std::to_string(cellCount) + " cells");
-        if (holder[cell] >= 0)
+        if (const int earlier = holder.nodeAt(cell); earlier != gridlp::search::kEmptyCell)
             return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "the start puts nodes " + std::to_string(holder[cell]) + " and " + std::to_string(node) +
+                           "the start puts nodes " + std::to_string(earlier) + " and " + std::to_string(node) +
                                " on the same cell " + std::to_string(cell));
-        holder[cell] = node;
+        holder.set(cell, node);
     }
     return GRIDLP_OK;
 }

@@ -10,6 +10,7 @@
 
 #include "entry/run_lock.h"
 #include "entry/run_options.h"
+#include "entry/weight_check.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
 #include "gridlp/model_start.h"
@@ -64,6 +65,8 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
         // Intake leaves the globals of the last run as they are.
         gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+            return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         std::optional<gridlp::SymmetryPlan> plan;
         if (gridlp::symmetryGate(gate)) plan = gridlp::planSymmetryRows(graph);
         const std::vector<int> realCells(cells, cells + nodeCount);

@@ -15,6 +15,7 @@
 #include "entry/output_signals.h"
 #include "entry/run_lock.h"
 #include "entry/run_model.h"
+#include "entry/weight_check.h"
 #include "files/output_target.h"
 #include "files/replacement_file.h"
 #include "graph/graph.h"
@@ -70,6 +71,10 @@ int readWeights(const double* weights, int rowStride, int nodeCount, const gridl
     } catch (const std::bad_alloc&) {
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while reading the weights for " + what);
     }
+    // After the intake, so that a matrix too large for memory is refused
+    // before its every pair is looked at.
+    if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, 0, problem);
     return GRIDLP_OK;
 }
 

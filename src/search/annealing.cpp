@@ -64,9 +64,9 @@ public:
         return count ? sum / count : 0.0;
     }
 
-    RunResult run(bool goodStart, int runIndex, const SearchLimits& limits) {
+    RunResult run(bool goodStart, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
         RunResult result;
-        double cost = layoutCost(graph_, side_, layout_.cells());
+        double cost = startCost ? *startCost : layoutCost(graph_, side_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
@@ -140,6 +140,8 @@ public:
             }
         }
         result.moves = moves;
+        // With no move made the layout is the start, whose cost is known.
+        if (moves == 0) return result;
         const double finalCost = layoutCost(graph_, side_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
@@ -175,9 +177,9 @@ private:
 }  // namespace
 
 RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
-                     std::uint64_t seed, int runIndex, const SearchLimits& limits) {
+                     std::uint64_t seed, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
     Annealer annealer(graph, side, start, seed);
-    return annealer.run(goodStart, runIndex, limits);
+    return annealer.run(goodStart, runIndex, limits, startCost);
 }
 
 }  // namespace gridlp::search

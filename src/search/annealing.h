@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/sparse_graph.h"
@@ -36,8 +37,11 @@ struct RunResult {
 
 // Anneals from start. A start that is already good (refined from a global
 // picture, or the caller's) is heated only a little, so that its structure
-// survives; a random one is heated until most moves are accepted.
+// survives; a random one is heated until most moves are accepted. startCost,
+// when given, is layoutCost of start: runs from the same start on a large
+// graph count it once between them.
 RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
-                     std::uint64_t seed, int runIndex, const SearchLimits& limits);
+                     std::uint64_t seed, int runIndex, const SearchLimits& limits,
+                     std::optional<double> startCost = std::nullopt);
 
 }  // namespace gridlp::search

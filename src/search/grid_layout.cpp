@@ -14,10 +14,10 @@ double layoutCost(const SparseGraph& graph, int side, const std::vector<int>& ce
 
 GridLayout::GridLayout(const SparseGraph& graph, int side, const std::vector<int>& cellOf)
     : graph_(graph), side_(side), cellOf_(cellOf),
-      nodeAt_(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), kEmptyCell) {
+      nodeAt_(static_cast<long long>(side) * side, graph.nodeCount) {
     placeOf_.resize(cellOf_.size());
     for (int node = 0; node < graph.nodeCount; ++node) {
-        nodeAt_[cellOf_[node]] = node;
+        nodeAt_.set(cellOf_[node], node);
         placeOf_[node] = placeOfCell(cellOf_[node]);
     }
 }
@@ -33,7 +33,7 @@ double GridLayout::starCostAt(int node, int cell) const {
 double GridLayout::moveDelta(int node, int cell) const {
     const int from = cellOf_[node];
     if (cell == from) return 0.0;
-    const int other = nodeAt_[cell];
+    const int other = nodeAt_.nodeAt(cell);
     const Place source = placeOf_[node], target = placeOfCell(cell);
     double delta = 0.0;
     // The edge between the two swapped nodes keeps its length: skip it on
@@ -56,11 +56,11 @@ double GridLayout::moveDelta(int node, int cell) const {
 
 void GridLayout::move(int node, int cell) {
     const int from = cellOf_[node];
-    const int other = nodeAt_[cell];
-    nodeAt_[cell] = node;
+    const int other = nodeAt_.nodeAt(cell);
+    nodeAt_.set(cell, node);
     cellOf_[node] = cell;
     placeOf_[node] = placeOfCell(cell);
-    nodeAt_[from] = other;
+    nodeAt_.set(from, other);
     if (other != kEmptyCell) {
         cellOf_[other] = from;
         placeOf_[other] = placeOfCell(from);

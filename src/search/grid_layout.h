@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "search/cell_occupancy.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
-
-constexpr int kEmptyCell = -1;
 
 inline int cellDistance(int side, int a, int b) {
     return std::abs(a / side - b / side) + std::abs(a % side - b % side);
@@ -24,7 +23,7 @@ public:
 
     const std::vector<int>& cells() const { return cellOf_; }
     int cellOf(int node) const { return cellOf_[node]; }
-    int nodeAt(int cell) const { return nodeAt_[cell]; }
+    int nodeAt(int cell) const { return nodeAt_.nodeAt(cell); }
     int side() const { return side_; }
 
     // Change of the cost when node moves to cell, and the node there (if
@@ -40,7 +39,7 @@ private:
     const SparseGraph& graph_;
     int side_;
     std::vector<int> cellOf_;
-    std::vector<int> nodeAt_;
+    CellOccupancy nodeAt_;
     // Row and column of every node's cell, kept beside cellOf_ so that a
     // distance needs no division.
     struct Place {

@@ -118,10 +118,13 @@ std::vector<Orientation> snapAll(const SparseGraph& graph, const std::vector<int
                                  const SnapEffort& effort) {
     const int threads = effort.threads;
     const std::size_t turns = orientations.size() / heights.size();
+    // A snapper holds a few arrays of the component's size: none is made
+    // once the limits are reached.
+    if (effort.limits.stopRequested()) return orientations;
     auto work = [&](std::size_t from, std::size_t step) {
         ComponentSnapper snapper(graph, component, points, localIndex);
         for (std::size_t turn = from; turn < turns; turn += step) {
-            if (effort.deadline && Clock::now() > *effort.deadline) return;
+            if (effort.limits.stopRequested()) return;
             snapper.turn(orientations[turn * heights.size()].angle, orientations[turn * heights.size()].mirrored);
             for (std::size_t h = 0; h < heights.size(); ++h)
                 orientations[turn * heights.size() + h].cost = snapper.snapColumns(heights[h]).cost;
@@ -169,6 +172,25 @@ std::vector<Orientation> orientationsAt(const std::vector<double>& angles, const
     return list;
 }
 
+// The component in its list's order down the first column of a near
+// square, up the next, and so on: neighbours in the list stay neighbours on
+// the grid. No sorting: what is left when there is no time for more.
+ComponentLayout serpentineLayout(const std::vector<int>& component, int side) {
+    const int size = static_cast<int>(component.size());
+    const int height = std::min(side, std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size))))));
+    ComponentLayout layout;
+    layout.rows = std::min(height, size);
+    layout.columns = (size + height - 1) / height;
+    layout.row.resize(component.size());
+    layout.column.resize(component.size());
+    for (int k = 0; k < size; ++k) {
+        const int column = k / height, step = k % height;
+        layout.column[k] = column;
+        layout.row[k] = column % 2 == 0 ? step : height - 1 - step;
+    }
+    return layout;
+}
+
 ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<int>& component,
                          const std::vector<Point>& points, const std::vector<int>& localIndex, const SnapEffort& effort) {
     const std::vector<int> heights = candidateHeights(static_cast<int>(component.size()), side);
@@ -186,9 +208,11 @@ ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<i
         snapAll(graph, component, points, localIndex, orientationsAt(sweep, heights, true, false), heights, effort);
     auto byCost = [](const Orientation& a, const Orientation& b) { return a.cost < b.cost; };
     std::stable_sort(tried.begin(), tried.end(), byCost);
+    if (!std::isfinite(tried.front().cost)) return serpentineLayout(component, side);
     const std::size_t keep = std::min<std::size_t>(16, tried.size());
     std::vector<Orientation> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Orientation& seed : std::vector<Orientation>(best)) {
+        if (effort.limits.stopRequested() || !std::isfinite(seed.cost)) break;
         Orientation centre = seed;
         for (double width = kPi / angles; width > kPi / angles / 1000.0; width /= 10.0) {
             std::vector<double> around;
@@ -201,8 +225,7 @@ ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<i
         }
         best.push_back(centre);
     }
-    Orientation chosen = *std::min_element(best.begin(), best.end(), byCost);
-    if (!std::isfinite(chosen.cost)) chosen = {0.0, false, heights.front(), 0.0};
+    const Orientation chosen = *std::min_element(best.begin(), best.end(), byCost);
     ComponentSnapper snapper(graph, component, points, localIndex);
     snapper.turn(chosen.angle, chosen.mirrored);
     return snapper.snapColumns(chosen.height);
@@ -214,7 +237,9 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
                                const std::vector<std::vector<Point>>& points, const SnapEffort& effort) {
     std::vector<int> localIndex(static_cast<std::size_t>(graph.nodeCount), -1);
     std::vector<int> cellOf(static_cast<std::size_t>(graph.nodeCount), -1);
-    std::vector<char> used(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    // The cells taken by the rectangles, kept as a list: a caller's large
+    // grid has far more cells than nodes.
+    std::vector<int> used;
     // Shelves: rectangles left to right, a new shelf below when a row is full.
     int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
     std::vector<int> unplaced;
@@ -224,7 +249,10 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
         // Threads pay for their start only on large components.
         SnapEffort componentEffort = effort;
         if (component.size() < kLeastNodesForThreads) componentEffort.threads = 1;
-        const ComponentLayout layout = bestSnap(graph, side, component, points[index], localIndex, componentEffort);
+        const bool snapped = !points[index].empty() && !effort.limits.stopRequested();
+        const ComponentLayout layout = snapped
+                                           ? bestSnap(graph, side, component, points[index], localIndex, componentEffort)
+                                           : serpentineLayout(component, side);
         if (shelfRight + layout.columns > side) {
             shelfTop += shelfHeight;
             shelfHeight = 0;
@@ -237,16 +265,18 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
         for (std::size_t k = 0; k < component.size(); ++k) {
             const int cell = (shelfTop + layout.row[k]) * side + shelfRight + layout.column[k];
             cellOf[component[k]] = cell;
-            used[cell] = 1;
+            used.push_back(cell);
         }
         shelfRight += layout.columns;
         shelfHeight = std::max(shelfHeight, layout.rows);
     }
-    std::size_t freeCell = 0;
+    std::sort(used.begin(), used.end());
+    int freeCell = 0;
+    std::size_t nextUsed = 0;
     for (int node : unplaced) {
-        while (used[freeCell]) ++freeCell;
-        cellOf[node] = static_cast<int>(freeCell);
-        used[freeCell] = 1;
+        for (; nextUsed < used.size() && used[nextUsed] <= freeCell; ++nextUsed)
+            if (used[nextUsed] == freeCell) ++freeCell;
+        cellOf[node] = freeCell++;
     }
     return cellOf;
 }

@@ -5,27 +5,28 @@
 // rectangles are then packed onto the grid, largest first.
 #pragma once
 
-#include <optional>
 #include <vector>
-
-#include "search/annealing.h"
 
 #include "search/laplacian_embedding.h"
 #include "search/sparse_graph.h"
+#include "search/stage_limits.h"
 
 namespace gridlp::search {
 
-// How much the angle sweep may take: its threads, and optionally a moment
-// after which the angles not yet tried are left out.
+// How much the angle sweep may take: its threads, and limits after which
+// the angles not yet tried are left out.
 struct SnapEffort {
     int threads = 1;
-    std::optional<Clock::time_point> deadline;
+    StageLimits limits;
 };
 
 // The cell of every node on the side x side grid, from the embedding of
 // every component (components and points as spectralEmbedding gives them).
-// Nodes whose rectangle does not fit go to the free cells nearest the
-// grid's top-left corner. The layout does not depend on the thread count.
+// A component without points (its embedding did not finish), and every
+// component once the limits stop the sweep, is laid in its list's order
+// (breadth-first) down and up columns of a square. Nodes whose rectangle
+// does not fit go to the free cells nearest the grid's top-left corner.
+// Without limits the layout does not depend on the thread count.
 std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::vector<std::vector<int>>& components,
                                const std::vector<std::vector<Point>>& points, const SnapEffort& effort);
 

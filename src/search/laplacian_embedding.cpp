@@ -17,6 +17,9 @@ constexpr int kLeastSpectralNodes = 6;
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 
+// Thrown out of the eigensolver when the limits stop it.
+struct EmbeddingStopped {};
+
 // (L - sigma I)^-1 by a sparse Cholesky factorisation, as the shift-invert
 // eigensolver asks for. With sigma just below 0 the Laplacian's smallest
 // eigenvalues become the largest of the inverse, far apart from the rest.
@@ -24,7 +27,8 @@ class ShiftedLaplacianSolve {
 public:
     using Scalar = double;
 
-    explicit ShiftedLaplacianSolve(const SparseMatrix& laplacian) : laplacian_(laplacian) {}
+    ShiftedLaplacianSolve(const SparseMatrix& laplacian, const StageLimits& limits)
+        : laplacian_(laplacian), limits_(limits) {}
     Eigen::Index rows() const { return laplacian_.rows(); }
     Eigen::Index cols() const { return laplacian_.cols(); }
     void set_shift(double sigma) {
@@ -33,7 +37,9 @@ public:
         factor_.compute(laplacian_ - sigma * identity);
         if (factor_.info() != Eigen::Success) throw std::runtime_error("factorisation failed");
     }
+    // Every step of the eigensolver comes here: the limits are read once a step.
     void perform_op(const double* in, double* out) const {
+        if (limits_.stopRequested()) throw EmbeddingStopped{};
         Eigen::Map<const Eigen::VectorXd> x(in, laplacian_.rows());
         Eigen::Map<Eigen::VectorXd> y(out, laplacian_.rows());
         y.noalias() = factor_.solve(x);
@@ -41,6 +47,7 @@ public:
 
 private:
     const SparseMatrix& laplacian_;
+    const StageLimits& limits_;
     Eigen::SimplicialLDLT<SparseMatrix> factor_;
 };
 
@@ -76,11 +83,18 @@ std::vector<std::vector<int>> connectedComponents(const SparseGraph& graph) {
     return components;
 }
 
-std::vector<Point> spectralEmbedding(const SparseGraph& graph, const std::vector<int>& component) {
+std::vector<int> positionsInComponents(int nodeCount, const std::vector<std::vector<int>>& components) {
+    std::vector<int> position(static_cast<std::size_t>(nodeCount), -1);
+    for (const std::vector<int>& component : components)
+        for (std::size_t k = 0; k < component.size(); ++k) position[component[k]] = static_cast<int>(k);
+    return position;
+}
+
+std::optional<std::vector<Point>> spectralEmbedding(const SparseGraph& graph, const std::vector<int>& component,
+                                                    const std::vector<int>& position, const StageLimits& limits) {
     const int size = static_cast<int>(component.size());
     if (size < kLeastSpectralNodes) return lineEmbedding(component);
-    std::vector<int> local(static_cast<std::size_t>(graph.nodeCount), -1);
-    for (int k = 0; k < size; ++k) local[component[k]] = k;
+    if (limits.stopRequested()) return std::nullopt;
 
     std::vector<Eigen::Triplet<double>> entries;
     double degreeSum = 0.0;
@@ -88,7 +102,7 @@ std::vector<Point> spectralEmbedding(const SparseGraph& graph, const std::vector
         const int node = component[k];
         double degree = 0.0;
         for (long long e = graph.first[node]; e < graph.first[node + 1]; ++e) {
-            entries.emplace_back(k, local[graph.neighbours[e]], -graph.weights[e]);
+            entries.emplace_back(k, position[graph.neighbours[e]], -graph.weights[e]);
             degree += graph.weights[e];
         }
         entries.emplace_back(k, k, degree);
@@ -98,12 +112,13 @@ std::vector<Point> spectralEmbedding(const SparseGraph& graph, const std::vector
     laplacian.setFromTriplets(entries.begin(), entries.end());
     entries.clear();
     entries.shrink_to_fit();
+    if (limits.stopRequested()) return std::nullopt;
 
     // The shift must sit well below the second eigenvalue, which for long
     // thin graphs is tiny, and still leave the factorisation well posed.
     const double sigma = -1e-9 * degreeSum / size;
     try {
-        ShiftedLaplacianSolve op(laplacian);
+        ShiftedLaplacianSolve op(laplacian, limits);
         const int wanted = 3;
         const int subspace = std::min(size, 20);
         Spectra::SymEigsShiftSolver<ShiftedLaplacianSolve> eigs(op, wanted, subspace, sigma);
@@ -118,6 +133,8 @@ std::vector<Point> spectralEmbedding(const SparseGraph& graph, const std::vector
         std::vector<Point> points(static_cast<std::size_t>(size));
         for (int k = 0; k < size; ++k) points[k] = {vectors(k, order[1]), vectors(k, order[2])};
         return points;
+    } catch (const EmbeddingStopped&) {
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

@@ -5,9 +5,11 @@
 #include <new>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "search/cell_occupancy.h"
 #include "search/grid_layout.h"
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
@@ -24,6 +26,12 @@ constexpr int kLeastNodesForGlobalStart = 10;
 // From this size on annealing from a random layout never catches up with
 // the global picture: every run starts from it.
 constexpr int kAllRunsFromGlobalStart = 1000;
+// Shares of the time limit by whose end the stages before the annealing
+// must be done, one after the other: the lower bound, the embedding, and
+// the snapping. The annealing keeps at least the last two fifths.
+constexpr double kBoundShare = 0.25;
+constexpr double kEmbeddingShare = 0.4;
+constexpr double kSnappingShare = 0.6;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -31,6 +39,21 @@ std::uint64_t runSeed(unsigned long long seed, int run) {
 
 std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
     RandomSource random(seed);
+    const long long cellCount = static_cast<long long>(side) * side;
+    if (CellOccupancy::sparseFor(cellCount, nodeCount)) {
+        // Most cells are free: draw again on a taken one, with no list of
+        // every cell.
+        CellOccupancy taken(cellCount, nodeCount);
+        std::vector<int> cells(static_cast<std::size_t>(nodeCount));
+        for (int node = 0; node < nodeCount; ++node) {
+            int cell;
+            do cell = random.below(static_cast<int>(cellCount));
+            while (taken.nodeAt(cell) != kEmptyCell);
+            taken.set(cell, node);
+            cells[node] = cell;
+        }
+        return cells;
+    }
     std::vector<int> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
     std::iota(cells.begin(), cells.end(), 0);
     for (int k = 0; k < nodeCount; ++k) std::swap(cells[k], cells[k + random.below(static_cast<int>(cells.size()) - k)]);
@@ -38,12 +61,24 @@ std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
     return cells;
 }
 
-std::vector<int> globalLayout(const SparseGraph& graph, int side, const SnapEffort& effort) {
+// A component whose embedding the limits stopped gets no points: the
+// snapping lays it out in breadth-first order instead.
+std::vector<int> globalLayout(const SparseGraph& graph, int side, const StageLimits& embeddingLimits,
+                              const SnapEffort& effort) {
     const std::vector<std::vector<int>> components = connectedComponents(graph);
-    std::vector<std::vector<Point>> points;
-    points.reserve(components.size());
-    for (const std::vector<int>& component : components) points.push_back(spectralEmbedding(graph, component));
+    const std::vector<int> position = positionsInComponents(graph.nodeCount, components);
+    std::vector<std::vector<Point>> points(components.size());
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        std::optional<std::vector<Point>> embedded =
+            spectralEmbedding(graph, components[index], position, embeddingLimits);
+        if (embedded) points[index] = std::move(*embedded);
+    }
     return snappedLayout(graph, side, components, points, effort);
+}
+
+Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
+    return request.start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.timeLimit * share));
 }
 
 }  // namespace
@@ -58,9 +93,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         // are left for the search either way.
         BoundLimits boundLimits;
         boundLimits.cancel = request.cancel;
-        if (request.timeLimit > 0.0)
-            boundLimits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(request.timeLimit / 4.0));
+        if (request.timeLimit > 0.0) boundLimits.deadline = shareOfLimit(request, kBoundShare);
         const LayoutBound bound = layoutLowerBound(graph, request.side, boundLimits);
         outcome.lowerBound = bound.value;
         outcome.boundMethod = bound.method;
@@ -77,15 +110,21 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
-        // Under a time limit the angle sweep may take up to half of it.
+        // Under a time limit the embedding and the angle sweep stop at their
+        // shares of it: the annealing keeps the rest.
+        StageLimits embeddingLimits;
+        embeddingLimits.cancel = request.cancel;
         SnapEffort effort;
         effort.threads = std::max(1, request.threads);
-        if (request.timeLimit > 0.0)
-            effort.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(request.timeLimit / 2.0));
-        global = globalLayout(graph, request.side, effort);
+        effort.limits.cancel = request.cancel;
+        if (request.timeLimit > 0.0) {
+            embeddingLimits.deadline = shareOfLimit(request, kEmbeddingShare);
+            effort.limits.deadline = shareOfLimit(request, kSnappingShare);
+        }
+        global = globalLayout(graph, request.side, embeddingLimits, effort);
     }
 
+    const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.side, global);
     const int runs = std::max(1, request.threads);
     std::vector<RunResult> results(static_cast<std::size_t>(runs));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
@@ -93,15 +132,18 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         try {
             std::vector<int> start;
             bool good = true;
+            std::optional<double> startCost;
             if (run == 0 && request.startCells) {
                 start.assign(request.startCells, request.startCells + graph.nodeCount);
             } else if (!global.empty() && (run % 2 == 0 || runs == 1 || graph.nodeCount >= kAllRunsFromGlobalStart)) {
                 start = global;
+                startCost = globalCost;
             } else {
                 start = randomLayout(graph.nodeCount, request.side, runSeed(request.seed, run) ^ 0x5eedULL);
                 good = false;
             }
-            results[run] = annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits);
+            results[run] =
+                annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits, startCost);
             if (results[run].end == RunEnd::Bound) {
                 int current = boundMetBy.load();
                 while (run < current && !boundMetBy.compare_exchange_weak(current, run)) {

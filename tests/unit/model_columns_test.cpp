@@ -50,14 +50,13 @@ std::vector<std::string> columnsOf(const Matrix& matrix, const gridlp_options& o
 }
 
 TEST(ModelColumns, FollowTheFileInBothDialects) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     Matrix path(4);
     path.edge(0, 1, 0.75), path.edge(1, 2, 2), path.edge(2, 3, 1);
     Matrix noEdges(3);
     noEdges.edge(0, 2, 0.3);  // below the edge weight
     Matrix mixed(5);
     mixed.edge(0, 4, 1), mixed.edge(1, 3, 1), mixed.at(2, 0) = 1;  // one entry below the diagonal only
-    mixed.edge(3, 4, nan);
+    mixed.edge(3, 4, 0.49);  // just below the edge weight
     struct Case { const char* name; Matrix matrix; bool fillGrid; };
     const Case cases[] = {
         {"path", path, false},   {"path, filled grid", path, true}, {"no edges", noEdges, false},

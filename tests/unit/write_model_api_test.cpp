@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -216,6 +217,76 @@ TEST(WriteModelApi, RefusesBadArgumentsWithoutWriting) {
     EXPECT_TRUE(dir.entries().empty());
     gridlp_report report;
     EXPECT_EQ(gridlp_write_model_fd(graph.values.data(), 6, 6, &good, -1, &report), GRIDLP_ERROR_ARGUMENT);
+}
+
+// A weight the model cannot take, in a pair the calls read, is refused by
+// every call that reads a matrix, with the pair and its value named and
+// nothing written; one below the diagonal is not read, so it is no error.
+TEST(WriteModelApi, RefusesNaNInfiniteAndNegativeWeights) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* label;
+        int i, j;
+        double weight;
+        const char* fragment;  // nullptr: the call succeeds
+    };
+    const Case cases[] = {
+        {"NaN", 1, 4, std::nan(""), "nodes 1 and 4 is nan"},
+        {"infinite", 0, 3, inf, "nodes 0 and 3 is inf"},
+        {"minus infinity", 2, 5, -inf, "nodes 2 and 5 is -inf"},
+        {"negative", 3, 4, -2.5, "nodes 3 and 4 is -2.5"},
+        {"light negative", 0, 5, -0.25, "nodes 0 and 5 is -0.25"},
+        {"NaN below the diagonal", 4, 1, std::nan(""), nullptr},
+    };
+    const gridlp_options options = optionsWith(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Matrix graph = smallGraph();
+        graph.at(c.i, c.j) = c.weight;
+        const int expected = c.fragment ? GRIDLP_ERROR_ARGUMENT : GRIDLP_OK;
+        const auto named = [&](const gridlp_report& report) {
+            if (c.fragment) {
+                EXPECT_NE(std::string(report.message).find(c.fragment), std::string::npos) << report.message;
+            }
+        };
+        ScratchDirectory dir;
+        gridlp_report report;
+        EXPECT_EQ(gridlp_write_model(graph.values.data(), 6, 6, &options, dir.file("out.lp").c_str(), &report),
+                  expected);
+        named(report);
+        EXPECT_EQ(dir.entries().empty(), c.fragment != nullptr);
+
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        EXPECT_EQ(gridlp_write_model_fd(graph.values.data(), 6, 6, &options, pipeEnds[1], &report), expected);
+        named(report);
+        if (c.fragment) {
+            EXPECT_EQ(report.bytesWritten, 0);
+        }
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+
+        int columns = 0;
+        EXPECT_EQ(gridlp_model_columns(
+                      graph.values.data(), 6, 6, &options, [](const char*, void* count) { ++*static_cast<int*>(count); },
+                      &columns, &report),
+                  expected);
+        named(report);
+        if (c.fragment) {
+            EXPECT_EQ(columns, 0);
+        }
+
+        const std::vector<int> cells{0, 1, 2, 3, 4, 5};
+        std::vector<int> modelCells(6, -1);
+        const int oriented =
+            gridlp_orient_start(graph.values.data(), 6, 6, &options, cells.data(), modelCells.data(), &report);
+        if (c.fragment) {
+            EXPECT_EQ(oriented, GRIDLP_ERROR_ARGUMENT);
+            named(report);
+        } else {
+            EXPECT_NE(oriented, GRIDLP_ERROR_ARGUMENT) << report.message;
+        }
+    }
 }
 
 TEST(WriteModelApi, NamesTheReasonWhenThePathCannotBeOpened) {
