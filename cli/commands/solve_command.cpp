@@ -192,62 +192,92 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
     return cancelRequested() ? interruptedExitStatus() : kExitSuccess;
 }
 
-int runSolve(const SolveValues& values) {
-    const Clock::time_point started = Clock::now();
-    // --solver exact needs no model either: the search, then the exact search.
-    const bool searchAlone = values.solver == "none" || values.solver == "exact";
-    const bool runSearch = searchAlone || !values.noSearch;
-    const std::optional<double> timeLimit =
-        values.timeLimitOption && values.timeLimitOption->count() > 0 ? std::optional<double>(values.timeLimit) : std::nullopt;
-    // A limit the clock cannot reach from now is no deadline at all (half its
-    // range, so that the solver's overrun added later cannot overflow either,
-    // and over a century still); the solver then gets no limit of its own.
+// One run of solve: what its phases hand on to each other.
+struct SolveRun {
+    const SolveValues& values;
+    Clock::time_point started = Clock::now();
+    std::optional<double> timeLimit;
     std::optional<Clock::time_point> deadline;
-    if (timeLimit && *timeLimit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
-        deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+    // --solver exact needs no model either: the search, then the exact search.
+    bool searchAlone = values.solver == "none" || values.solver == "exact";
+    bool runSearch = searchAlone || !values.noSearch;
+    std::optional<Solver> solver = solverFromName(values.solver);
+    GraphInput input;
+    std::optional<SearchOutcome> search;
+    SolverPart solverPart;
 
+    explicit SolveRun(const SolveValues& given) : values(given) {
+        if (values.timeLimitOption && values.timeLimitOption->count() > 0) timeLimit = values.timeLimit;
+        // A limit the clock cannot reach from now is no deadline at all (half
+        // its range, so that the solver's overrun added later cannot overflow
+        // either, and over a century still); the solver then gets no limit.
+        if (timeLimit && *timeLimit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
+            deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+    }
+
+    std::string graphName() const { return values.graph == "-" ? "<stdin>" : values.graph; }
+
+    int answer(const SolverResult* run) {
+        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values);
+    }
+
+    // Once the solver cannot run, the search's layout stands in; without it,
+    // the run ends with exitWithout. shortly: what the status line says of
+    // the solver.
+    int fallBack(const std::string& why, int exitWithout, const std::string& shortly) {
+        if (!search) {
+            std::fprintf(stderr, "gridlp: %s\n", why.c_str());
+            return exitWithout;
+        }
+        std::fprintf(stderr, "gridlp: note: %s; the answer is the search's layout\n", why.c_str());
+        solverPart.whyNotRun = shortly;
+        return answer(nullptr);
+    }
+
+    int noTimeLeft(const std::string& why) { return fallBack(why, kExitNoLayout, "no time left for the solver"); }
+};
+
+// The exit status of a phase that ends the run, none when the run goes on.
+using PhaseEnd = std::optional<int>;
+
+int refused(int status, const std::string& message) {
+    std::fprintf(stderr, "gridlp: %s\n", message.c_str());
+    return status;
+}
+
+// Options that cannot go together, outputs that cannot be written, a solver
+// that is not there: refused before any work.
+PhaseEnd checkArguments(const SolveRun& run) {
+    const SolveValues& values = run.values;
     const std::vector<std::pair<std::string, std::string>> outputs = {{"--svg", values.pictures.svg},
                                                                       {"--dot", values.pictures.dot},
                                                                       {"--json", values.json},
                                                                       {"--save-solution", values.saveSolution}};
-    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}}); !clash.empty()) {
-        std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
-        return kExitBadInput;
-    }
-    if (searchAlone && values.noSearch) {
-        std::fprintf(stderr, "gridlp: --solver %s runs the search alone; it cannot go with --no-search\n",
-                     values.solver.c_str());
-        return kExitBadInput;
-    }
-    if (searchAlone && !values.saveSolution.empty()) {
-        std::fprintf(stderr, "gridlp: --solver %s writes no solver's solution to save; leave out --save-solution\n",
-                     values.solver.c_str());
-        return kExitBadInput;
-    }
-    if (const std::string problem = unwritableOutput(outputs); !problem.empty()) {
-        std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
-        return kExitOutputFailure;
-    }
-    const std::optional<Solver> solver = solverFromName(values.solver);
-    if (solver && values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
-        needsPortableDialect(*solver)) {
-        std::fprintf(stderr, "gridlp: %s cannot read the exact dialect; leave out --dialect or give --dialect portable\n",
-                     values.solver.c_str());
-        return kExitBadInput;
-    }
-    if (solver) {
-        if (const std::string missing = solverMissing(*solver); !missing.empty()) {
-            std::fprintf(stderr, "gridlp: %s\n", missing.c_str());
-            return kExitSolverFailure;
-        }
-    }
-    setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
-    GraphInput input;
+    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}}); !clash.empty())
+        return refused(kExitBadInput, clash);
+    if (run.searchAlone && values.noSearch)
+        return refused(kExitBadInput, "--solver " + values.solver + " runs the search alone; it cannot go with --no-search");
+    if (run.searchAlone && !values.saveSolution.empty())
+        return refused(kExitBadInput,
+                       "--solver " + values.solver + " writes no solver's solution to save; leave out --save-solution");
+    if (const std::string problem = unwritableOutput(outputs); !problem.empty())
+        return refused(kExitOutputFailure, problem);
+    if (run.solver && values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
+        needsPortableDialect(*run.solver))
+        return refused(kExitBadInput,
+                       values.solver + " cannot read the exact dialect; leave out --dialect or give --dialect portable");
+    if (run.solver)
+        if (const std::string missing = solverMissing(*run.solver); !missing.empty())
+            return refused(kExitSolverFailure, missing);
+    return std::nullopt;
+}
+
+PhaseEnd readInput(SolveRun& run) {
     try {
-        GraphReadOptions reading = values.input;
-        reading.deadline = deadline;
-        input = readGraphInput(values.graph, reading);
-        refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
+        GraphReadOptions reading = run.values.input;
+        reading.deadline = run.deadline;
+        run.input = readGraphInput(run.values.graph, reading);
+        refuseOverflowingCost(run.input, run.values.input.scale, run.graphName());
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();
@@ -256,119 +286,109 @@ int runSolve(const SolveValues& values) {
         std::printf("no layout found\nstatus: no solution (the time limit ran out while the graph was read)\n");
         return kExitNoLayout;
     } catch (const InputError& error) {
-        std::fprintf(stderr, "gridlp: %s\n", error.what());
-        return kExitBadInput;
+        return refused(kExitBadInput, error.what());
     }
+    return std::nullopt;
+}
 
-    // Every run clears what killed runs left, whether it needs a model or not.
-    removeAbandonedScratch(scratchParent());
-
-    std::optional<SearchOutcome> search;
-    if (runSearch) {
-        try {
-            search = searchLayout(input,
-                                  exactSearchRuns(values.solver, input.n) ? searchBudgetBeforeExact(timeLimit, input.n)
-                                                                          : searchBudget(timeLimit, searchAlone, input.n),
-                                  cancelFlag());
-            printSearchLine(*search);
-            runExactPhase(input, values.solver, deadline, cancelFlag(), *search);
-        } catch (const SearchError& error) {
-            std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
-            if (searchAlone) return kExitBadInput;
-        }
-    }
-    SolverPart solverPart;
-    const auto answerWith = [&](const SolverResult* run) {
-        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values);
-    };
-    if (searchAlone) return answerWith(nullptr);
-    if (cancelRequested()) return answerWith(nullptr);
-    // Without a solution file to save, a layout proven optimal needs no solver.
-    if (search && search->provenOptimal && values.saveSolution.empty()) {
-        return answerWith(nullptr);
-    }
-    // From here on, the search's layout stands in when the solver cannot run.
-    // shortly: what the status line says of the solver.
-    const auto fallBack = [&](const std::string& why, int exitWithout, const std::string& shortly) {
-        if (!search) {
-            std::fprintf(stderr, "gridlp: %s\n", why.c_str());
-            return exitWithout;
-        }
-        std::fprintf(stderr, "gridlp: note: %s; the answer is the search's layout\n", why.c_str());
-        solverPart.whyNotRun = shortly;
-        return answerWith(nullptr);
-    };
-
-    const auto noTimeLeft = [&](const std::string& why) {
-        return fallBack(why, kExitNoLayout, "no time left for the solver");
-    };
-    if (const std::optional<double> left = secondsLeft(deadline); left && *left < kLeastSolverSeconds)
-        return noTimeLeft("the time limit was spent before the solver could start");
-
-    std::vector<double> weights;
+// The layout search, then the exact search where it runs.
+PhaseEnd searchLayouts(SolveRun& run) {
+    if (!run.runSearch) return std::nullopt;
+    const int n = run.input.n;
     try {
-        weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
-    } catch (const InputError& error) {
-        return fallBack(error.what(), kExitBadInput, "no model: too large for memory");
+        run.search = searchLayout(run.input,
+                                  exactSearchRuns(run.values.solver, n) ? searchBudgetBeforeExact(run.timeLimit, n)
+                                                                        : searchBudget(run.timeLimit, run.searchAlone, n),
+                                  cancelFlag());
+        printSearchLine(*run.search);
+        runExactPhase(run.input, run.values.solver, run.deadline, cancelFlag(), *run.search);
+    } catch (const SearchError& error) {
+        std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
+        if (run.searchAlone) return kExitBadInput;
     }
-    if (const std::string note = roundedWeightsNote(input); !note.empty())
-        std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
+    return std::nullopt;
+}
 
-    ScratchDirectory scratch(scratchParent());
-    if (!scratch.ok()) return fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
-    gridlp_options options = toGridlpOptions(values.model);
-    options.dialect = needsPortableDialect(*solver) ? GRIDLP_DIALECT_PORTABLE : options.dialect;
-    if (const std::string problem = modelRoomProblem(input.n, options.dialect, scratch.parent(),
+// What the solver needs: the model written into the scratch directory.
+struct ModelFiles {
+    std::vector<double> weights;
+    gridlp_options options{};
+    std::string path;
+};
+
+// The scratch directory is made once the model is known to be needed.
+PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolder, ModelFiles& model) {
+    if (const std::optional<double> left = secondsLeft(run.deadline); left && *left < kLeastSolverSeconds)
+        return run.noTimeLeft("the time limit was spent before the solver could start");
+    try {
+        model.weights = weightMatrix(run.input, run.values.model.fillGrid, run.graphName());
+    } catch (const InputError& error) {
+        return run.fallBack(error.what(), kExitBadInput, "no model: too large for memory");
+    }
+    if (const std::string note = roundedWeightsNote(run.input); !note.empty())
+        std::fprintf(stderr, "gridlp: note: %s\n", note.c_str());
+    const ScratchDirectory& scratch = scratchHolder.emplace(scratchParent());
+    if (!scratch.ok()) return run.fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
+    model.options = toGridlpOptions(run.values.model);
+    if (needsPortableDialect(*run.solver)) model.options.dialect = GRIDLP_DIALECT_PORTABLE;
+    if (const std::string problem = modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
                                                      "set TMPDIR to a directory with more room");
         !problem.empty())
-        return fallBack(problem, kExitOutputFailure, "no model: no room for it");
+        return run.fallBack(problem, kExitOutputFailure, "no model: no room for it");
     // The model is cut short where the solver would no longer have its least
     // time: a large one takes seconds to write.
     std::optional<Clock::time_point> writeDeadline;
-    if (deadline)
-        writeDeadline = *deadline - std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(kLeastSolverSeconds));
+    if (run.deadline)
+        writeDeadline = *run.deadline - std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(kLeastSolverSeconds));
     gridlp_report report{};
-    const std::string modelPath = scratch.file("model.lp");
+    model.path = scratch.file("model.lp");
     int written = GRIDLP_OK;
     bool outOfTime = false;
     {
         DeadlineCancel cancel(writeDeadline);
-        options.cancel = cancel.flag();
-        written = gridlp_write_model(weights.data(), input.n, input.n, &options, modelPath.c_str(), &report);
+        model.options.cancel = cancel.flag();
+        written = gridlp_write_model(model.weights.data(), run.input.n, run.input.n, &model.options,
+                                     model.path.c_str(), &report);
         outOfTime = written == GRIDLP_ERROR_INTERRUPTED && cancel.deadlinePassed();
     }
-    options.cancel = cancelFlag();
-    if (outOfTime) return noTimeLeft("the time limit ran out while the model was written");
+    model.options.cancel = cancelFlag();
+    if (outOfTime) return run.noTimeLeft("the time limit ran out while the model was written");
     if (written == GRIDLP_ERROR_INTERRUPTED) {
-        if (search) return answerWith(nullptr);
+        if (run.search) return run.answer(nullptr);
         std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
         return interruptedExitStatus();
     }
-    if (written != GRIDLP_OK) return fallBack(report.message, kExitOutputFailure, "the model could not be written");
+    if (written != GRIDLP_OK) return run.fallBack(report.message, kExitOutputFailure, "the model could not be written");
+    return std::nullopt;
+}
 
+// Runs the solver on the model, started from the search's layout, and
+// answers with the better layout; keeps its solution file when asked.
+int runModelSolver(SolveRun& run, const ScratchDirectory& scratch, const ModelFiles& model) {
+    const Solver solver = *run.solver;
     SolverRequest request;
-    request.solver = *solver;
-    request.modelPath = modelPath;
+    request.solver = solver;
+    request.modelPath = model.path;
     request.solutionPath = scratch.file("solution.txt");
     // The solver stops itself at its own limit; one that overruns it (still
     // reading its model, say) is stopped in steps a little later.
-    if (deadline) request.stop.deadline = *deadline + kSolverOverrun;
+    if (run.deadline) request.stop.deadline = *run.deadline + kSolverOverrun;
     // GLPK takes no start: there the search's layout stands if it is better.
-    if (search && *solver != Solver::Glpk) {
+    if (run.search && solver != Solver::Glpk) {
         std::string why;
-        if (!writeStartFiles(*search, weights, input, options, *solver, scratch, request, &why))
+        if (!writeStartFiles(*run.search, model.weights, run.input, model.options, solver, scratch, request, &why))
             std::fprintf(stderr, "gridlp: note: the solver starts without the search's layout: %s\n", why.c_str());
     }
-    if (const std::optional<double> left = secondsLeft(deadline)) {
-        if (*left < kLeastSolverSeconds) return noTimeLeft("the time limit was spent before the solver could start");
+    if (const std::optional<double> left = secondsLeft(run.deadline)) {
+        if (*left < kLeastSolverSeconds) return run.noTimeLeft("the time limit was spent before the solver could start");
         request.timeLimit = *left;
     }
     SolverResult result;
     try {
-        result = runSolver(request, portableModelColumns(input));
+        result = runSolver(request, portableModelColumns(run.input));
     } catch (const SolverError& error) {
-        if (search) return fallBack(error.what(), kExitSolverFailure, "the solver gave no layout");
+        if (run.search) return run.fallBack(error.what(), kExitSolverFailure, "the solver gave no layout");
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         if (cancelRequested()) {
             std::fprintf(stderr, "gridlp: interrupted by %s\n", interruptingSignalName());
@@ -376,29 +396,48 @@ int runSolve(const SolveValues& values) {
         }
         return kExitSolverFailure;
     } catch (const SolutionError& error) {
-        if (search)
-            return fallBack(std::string("cannot read the solver's solution: ") + error.what(), kExitSolverFailure,
-                            "the solver gave no layout");
+        if (run.search)
+            return run.fallBack(std::string("cannot read the solver's solution: ") + error.what(), kExitSolverFailure,
+                                "the solver gave no layout");
         std::fprintf(stderr, "gridlp: cannot read the solver's solution: %s\n", error.what());
         return cancelRequested() ? interruptedExitStatus() : kExitSolverFailure;
     }
-    if (search && !result.startGiven && request.highsStartFile.size() + request.cbcStartFile.size() > 0)
+    if (run.search && !result.startGiven && request.highsStartFile.size() + request.cbcStartFile.size() > 0)
         std::fprintf(stderr, "gridlp: note: %s takes no start file; it ran without the search's layout\n",
                      result.solverName.c_str());
-    solverPart.result = &result;
+    run.solverPart.result = &result;
     if (result.solution.hasLayout()) {
         try {
-            solverPart.layout = layoutFromSolution(result.solution, input);
+            run.solverPart.layout = layoutFromSolution(result.solution, run.input);
         } catch (const LayoutError& error) {
             std::fprintf(stderr, "gridlp: %s's solution is no valid layout: %s\n", result.solverName.c_str(), error.what());
-            if (!search) return kExitNoLayout;
+            if (!run.search) return kExitNoLayout;
         }
     }
     // The layout and the pictures come first: a solution file that cannot be
     // kept is no reason to throw them away.
-    const int shown = answerWith(&result);
-    if (!values.saveSolution.empty() && !copyFile(request.solutionPath, values.saveSolution)) return kExitOutputFailure;
+    const int shown = run.answer(&result);
+    if (!run.values.saveSolution.empty() && !copyFile(request.solutionPath, run.values.saveSolution))
+        return kExitOutputFailure;
     return shown;
+}
+
+// The phases in order: arguments, graph, searches, model, solver, answer.
+int runSolve(const SolveValues& values) {
+    SolveRun run(values);
+    if (const PhaseEnd end = checkArguments(run)) return *end;
+    setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
+    if (const PhaseEnd end = readInput(run)) return *end;
+    // Every run clears what killed runs left, whether it needs a model or not.
+    removeAbandonedScratch(scratchParent());
+    if (const PhaseEnd end = searchLayouts(run)) return *end;
+    // Without a solution file to save, a layout proven optimal needs no solver.
+    const bool proven = run.search && run.search->provenOptimal && values.saveSolution.empty();
+    if (run.searchAlone || cancelRequested() || proven) return run.answer(nullptr);
+    std::optional<ScratchDirectory> scratch;
+    ModelFiles model;
+    if (const PhaseEnd end = writeModel(run, scratch, model)) return *end;
+    return runModelSolver(run, *scratch, model);
 }
 
 }  // namespace
