@@ -11,6 +11,7 @@
 #include "search/assignment_duals.h"
 #include "search/grid_layout.h"
 #include "search/placement_order.h"
+#include "search/unplaced_edge_bounds.h"
 
 namespace gridlp::search {
 
@@ -74,6 +75,12 @@ public:
         whole = whole && total * farthest < kExactWholeSums;
         order = placementOrder(graph);
         earlierTwin = earlierTwins(graph, order);
+        BoundLimits limits;
+        limits.cancel = request.cancel;
+        if (request.timeLimit > 0.0)
+            limits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(request.timeLimit));
+        unplacedBound = unplacedEdgeBounds(graph, order, side, limits);
         distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
         for (int a = 0; a < cellCount; ++a)
             for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
@@ -89,6 +96,7 @@ public:
     bool whole = true;
     std::vector<std::vector<Neighbour>> edges;
     std::vector<int> order, earlierTwin;
+    std::vector<double> unplacedBound;  // per depth: unplacedEdgeBounds
     // Distance of every pair of cells: the bounds read it at every node, where
     // the divisions of cellDistance took a third of the time.
     std::vector<int> distances;
@@ -152,7 +160,8 @@ class BranchAndBound {
 public:
     explicit BranchAndBound(SharedTree& tree)
         : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
-          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()) {
+          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()),
+          unplacedBound_(tree.unplacedBound) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
         nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
         children_.resize(static_cast<std::size_t>(n_));
@@ -194,6 +203,7 @@ private:
     const std::vector<int>& order_;
     const std::vector<int>& earlierTwin_;
     const int* distances_;
+    const std::vector<double>& unplacedBound_;
     std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
@@ -281,8 +291,12 @@ private:
         countFreeDistances();
         cost_.resize(static_cast<std::size_t>(rows) * f);
         edgesCost_.resize(static_cast<std::size_t>(f));
+        // Least cost of the edges to placed nodes of the unplaced nodes after
+        // the first, each at its cheapest free cell.
+        double laterLeast = 0.0;
         for (int r = 0; r < rows; ++r) {
             const int node = order_[depth + r];
+            double least = std::numeric_limits<double>::infinity();
             halfWeights_.clear();
             placedEdges_.clear();
             for (const Neighbour& edge : edges_[node]) {
@@ -292,10 +306,21 @@ private:
             for (int j = 0; j < f; ++j) {
                 const double placed = placedEdgesCost(freeCells_[j]);
                 if (r == 0) edgesCost_[j] = placed;
+                least = std::min(least, placed);
                 cost_[static_cast<std::size_t>(r) * f + j] = placed + starBound(j);
             }
+            if (r > 0) laterLeast += least;
         }
         solveAssignment(cost_.data(), rows, f, duals_);
+        // A second bound, from disjoint edge sets that add up: the edges
+        // among the unplaced nodes (unplacedEdgeBounds), and the edges from
+        // each unplaced node to the placed ones at its cheapest free cell.
+        // It prunes where the stars are weaker than the edge-length LP of the
+        // unplaced subgraph: on 15 threads Petersen's graph took 1.74 M nodes
+        // instead of 2.36 M, a random 14-node graph 600 k instead of 625 k, a
+        // random 16-node graph the same 10.8 M; the bounds of all depths take
+        // a few milliseconds.
+        const double apart = placedCost + unplacedBound_[depth] + laterLeast;
         const double bound = std::max(inherited, placedCost + duals_.dualValue);
         std::vector<Child>& children = children_[depth];
         children.clear();
@@ -317,7 +342,9 @@ private:
             if (depth == 0 && !(row <= column && column <= half)) continue;
             if (afterThis == 0 && (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0)) continue;
             if (twin >= 0 && cell < cellOf_[twin]) continue;
-            const double childBound = std::max(bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j));
+            const double childBound =
+                std::max({bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j),
+                          apart + edgesCost_[j]});
             if (mayImprove(childBound)) children.push_back({cell, childBound, edgesCost_[j]});
         }
         std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
