@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "search/assignment_duals.h"
+#include "search/automorphism_orbits.h"
 #include "search/grid_layout.h"
 #include "search/placement_order.h"
 #include "search/unplaced_edge_bounds.h"
@@ -31,6 +32,11 @@ constexpr double kRoundingShare = 1e-9;
 // proved Petersen's graph and a random 16-node graph within the noise of one
 // another (0.22-0.28 s, 2.7-3.1 s).
 constexpr std::size_t kSubtreesPerThread = 64;
+
+// The bounds per depth and the automorphisms are worked out only up to this
+// many nodes: past it the tree is never exhausted, and their n searches (and
+// n x n weights) would only delay the search.
+constexpr int kLargestPrecomputed = 64;
 
 int threadCount(int requested) {
     if (requested > 0) return requested;
@@ -80,7 +86,27 @@ public:
         if (request.timeLimit > 0.0)
             limits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(request.timeLimit));
-        unplacedBound = unplacedEdgeBounds(graph, order, side, limits);
+        unplacedBound.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        if (n <= kLargestPrecomputed) unplacedBound = unplacedEdgeBounds(graph, order, side, limits);
+        // Some optimal layout has order[k] on a smaller cell than every
+        // image u of order[k] under the automorphisms that fix order[0..k-1]:
+        // composing a layout with such an automorphism keeps its cost, its
+        // set of cells and the cells of order[0..k-1], and maps the images of
+        // order[k] onto one another, so it can bring the least of their cells
+        // to order[k] without undoing the rule for any earlier k (nor
+        // order[0]'s place in the grid). Twins are such automorphisms too,
+        // ordered by their own rule: the two are kept apart, this one only
+        // for graphs without twins.
+        // On 15 threads Petersen's graph took 445 k nodes instead of 1.74 M,
+        // and Heawood's bound after 10 s rose from 22 to 23; random graphs,
+        // which have no automorphisms, are searched as before.
+        cellAfter.resize(static_cast<std::size_t>(n));
+        if (n <= kLargestPrecomputed &&
+            std::all_of(earlierTwin.begin(), earlierTwin.end(), [](int t) { return t < 0; })) {
+            const std::vector<std::vector<int>> images = stabiliserImages(graph, order, limits);
+            for (int k = 1; k < n; ++k)
+                for (const int u : images[k]) cellAfter[u].push_back(order[k]);
+        }
         distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
         for (int a = 0; a < cellCount; ++a)
             for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
@@ -97,6 +123,7 @@ public:
     std::vector<std::vector<Neighbour>> edges;
     std::vector<int> order, earlierTwin;
     std::vector<double> unplacedBound;  // per depth: unplacedEdgeBounds
+    std::vector<std::vector<int>> cellAfter;  // per node, earlier nodes whose cell must be smaller
     // Distance of every pair of cells: the bounds read it at every node, where
     // the divisions of cellDistance took a third of the time.
     std::vector<int> distances;
@@ -161,7 +188,7 @@ public:
     explicit BranchAndBound(SharedTree& tree)
         : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
           edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()),
-          unplacedBound_(tree.unplacedBound) {
+          unplacedBound_(tree.unplacedBound), cellAfter_(tree.cellAfter) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
         nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
         children_.resize(static_cast<std::size_t>(n_));
@@ -204,6 +231,7 @@ private:
     const std::vector<int>& earlierTwin_;
     const int* distances_;
     const std::vector<double>& unplacedBound_;
+    const std::vector<std::vector<int>>& cellAfter_;
     std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
@@ -342,6 +370,9 @@ private:
             if (depth == 0 && !(row <= column && column <= half)) continue;
             if (afterThis == 0 && (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0)) continue;
             if (twin >= 0 && cell < cellOf_[twin]) continue;
+            if (std::any_of(cellAfter_[node].begin(), cellAfter_[node].end(),
+                            [&](int earlier) { return cell < cellOf_[earlier]; }))
+                continue;
             const double childBound =
                 std::max({bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j),
                           apart + edgesCost_[j]});
