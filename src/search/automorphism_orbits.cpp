@@ -75,7 +75,7 @@ std::vector<std::vector<int>> stabiliserImages(const SparseGraph& graph, const s
     const int n = graph.nodeCount;
     std::vector<std::vector<int>> images(static_cast<std::size_t>(n));
     AutomorphismSearch search(graph, order);
-    for (int k = 1; k < n && !limits.stopRequested(); ++k)
+    for (int k = 0; k < n && !limits.stopRequested(); ++k)
         for (int later = k + 1; later < n; ++later)
             if (search.exists(k, order[later])) images[k].push_back(order[later]);
     return images;

@@ -15,7 +15,8 @@ namespace gridlp::search {
 // order[0], ..., order[k-1] and maps order[k] to u. Each search for one is
 // cut off after a budget of steps, and a node whose search ran out is left
 // out: the lists hold only proven images, which is all their use needs.
-// Entry 0 is empty; a stop by limits leaves the later entries empty.
+// Entry 0 is the orbit of order[0] without it. A stop by limits leaves the
+// later entries empty.
 std::vector<std::vector<int>> stabiliserImages(const SparseGraph& graph, const std::vector<int>& order,
                                                const BoundLimits& limits);
 
