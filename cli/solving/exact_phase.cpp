@@ -14,10 +14,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Up to this size the exact search proves most graphs within seconds (with
-// a thread per core on 15 cores: Petersen's graph in 0.4 s, random graphs of
-// 14 and 16 nodes, p 0.3, in 0.2 s and 3.5 s), where the MIP solvers stay at
-// a weak bound; past it the solver has the time instead (17 to 20 nodes on
-// the 6 x 6 grid stay unproven after 20 s, and Heawood's graph too).
+// a thread per core on 15 cores: Petersen's graph in 0.02 s, Heawood's in
+// 4 s, random graphs of 14 and 16 nodes, p 0.3, in 0.1 s and 2.5 s), where
+// the MIP solvers stay at a weak bound; past it the solver has the time
+// instead (random graphs of 17 to 20 nodes on the 6 x 6 grid stay unproven
+// after 20 s, their bounds 25-30 % below the best layouts).
 constexpr int kLargestExactBeforeSolver = 16;
 // Before a solver, the exact search's share of the time left; the solver's
 // bound then starts from the exact search's.

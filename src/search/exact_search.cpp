@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "search/assignment_duals.h"
+#include "search/automorphism_orbits.h"
 #include "search/grid_layout.h"
 #include "search/placement_order.h"
+#include "search/unplaced_edge_bounds.h"
 
 namespace gridlp::search {
 
@@ -30,6 +32,11 @@ constexpr double kRoundingShare = 1e-9;
 // proved Petersen's graph and a random 16-node graph within the noise of one
 // another (0.22-0.28 s, 2.7-3.1 s).
 constexpr std::size_t kSubtreesPerThread = 64;
+
+// The bounds per depth and the automorphisms are worked out only up to this
+// many nodes: past it the tree is never exhausted, and their n searches (and
+// n x n weights) would only delay the search.
+constexpr int kLargestPrecomputed = 64;
 
 int threadCount(int requested) {
     if (requested > 0) return requested;
@@ -74,6 +81,43 @@ public:
         whole = whole && total * farthest < kExactWholeSums;
         order = placementOrder(graph);
         earlierTwin = earlierTwins(graph, order);
+        BoundLimits limits;
+        limits.cancel = request.cancel;
+        if (request.timeLimit > 0.0)
+            limits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(request.timeLimit));
+        unplacedBound.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        if (n <= kLargestPrecomputed) unplacedBound = unplacedEdgeBounds(graph, order, side, limits);
+        // Some optimal layout has order[k] on a smaller cell than every
+        // image u of order[k] under the automorphisms that fix order[0..k-1]:
+        // composing a layout with such an automorphism keeps its cost, its
+        // set of cells and the cells of order[0..k-1], and maps the images of
+        // order[k] onto one another, so it can bring the least of their cells
+        // to order[k] without undoing the rule for any earlier k (nor
+        // order[0]'s place in the grid). Twins are such automorphisms too,
+        // ordered by their own rule: the two are kept apart, this one only
+        // for graphs without twins.
+        // On 15 threads Petersen's graph took 445 k nodes instead of 1.74 M,
+        // and Heawood's bound after 10 s rose from 22 to 23; random graphs,
+        // which have no automorphisms, are searched as before.
+        cellAfter.resize(static_cast<std::size_t>(n));
+        if (n <= kLargestPrecomputed &&
+            std::all_of(earlierTwin.begin(), earlierTwin.end(), [](int t) { return t < 0; })) {
+            const std::vector<std::vector<int>> images = stabiliserImages(graph, order, limits);
+            for (int k = 1; k < n; ++k)
+                for (const int u : images[k]) cellAfter[u].push_back(order[k]);
+            // When every node is an image of order[0], order[0] can take the
+            // first occupied cell in row-major order instead of the triangle:
+            // shifted to row 0 and column 0 and its columns reflected if need
+            // be, a layout's first cell is in row 0 and the left half of the
+            // columns; an automorphism then brings order[0] there, and the
+            // rule above for k >= 1 follows as before. On 15 threads Heawood's
+            // graph was proven in 3.9 s (43 M nodes) instead of 17.5 s (188 M),
+            // Petersen's in 62 k nodes instead of 445 k.
+            firstLeads = n > 1 && static_cast<int>(images[0].size()) == n - 1;
+            if (firstLeads)
+                for (const int u : images[0]) cellAfter[u].push_back(order[0]);
+        }
         distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
         for (int a = 0; a < cellCount; ++a)
             for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
@@ -89,6 +133,9 @@ public:
     bool whole = true;
     std::vector<std::vector<Neighbour>> edges;
     std::vector<int> order, earlierTwin;
+    std::vector<double> unplacedBound;  // per depth: unplacedEdgeBounds
+    std::vector<std::vector<int>> cellAfter;  // per node, earlier nodes whose cell must be smaller
+    bool firstLeads = false;  // order[0] on the first occupied cell, in row 0
     // Distance of every pair of cells: the bounds read it at every node, where
     // the divisions of cellDistance took a third of the time.
     std::vector<int> distances;
@@ -152,7 +199,8 @@ class BranchAndBound {
 public:
     explicit BranchAndBound(SharedTree& tree)
         : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
-          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()) {
+          edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()),
+          unplacedBound_(tree.unplacedBound), cellAfter_(tree.cellAfter), firstLeads_(tree.firstLeads) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
         nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
         children_.resize(static_cast<std::size_t>(n_));
@@ -194,6 +242,9 @@ private:
     const std::vector<int>& order_;
     const std::vector<int>& earlierTwin_;
     const int* distances_;
+    const std::vector<double>& unplacedBound_;
+    const std::vector<std::vector<int>>& cellAfter_;
+    const bool firstLeads_;
     std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
@@ -281,8 +332,12 @@ private:
         countFreeDistances();
         cost_.resize(static_cast<std::size_t>(rows) * f);
         edgesCost_.resize(static_cast<std::size_t>(f));
+        // Least cost of the edges to placed nodes of the unplaced nodes after
+        // the first, each at its cheapest free cell.
+        double laterLeast = 0.0;
         for (int r = 0; r < rows; ++r) {
             const int node = order_[depth + r];
+            double least = std::numeric_limits<double>::infinity();
             halfWeights_.clear();
             placedEdges_.clear();
             for (const Neighbour& edge : edges_[node]) {
@@ -292,10 +347,21 @@ private:
             for (int j = 0; j < f; ++j) {
                 const double placed = placedEdgesCost(freeCells_[j]);
                 if (r == 0) edgesCost_[j] = placed;
+                least = std::min(least, placed);
                 cost_[static_cast<std::size_t>(r) * f + j] = placed + starBound(j);
             }
+            if (r > 0) laterLeast += least;
         }
         solveAssignment(cost_.data(), rows, f, duals_);
+        // A second bound, from disjoint edge sets that add up: the edges
+        // among the unplaced nodes (unplacedEdgeBounds), and the edges from
+        // each unplaced node to the placed ones at its cheapest free cell.
+        // It prunes where the stars are weaker than the edge-length LP of the
+        // unplaced subgraph: on 15 threads Petersen's graph took 1.74 M nodes
+        // instead of 2.36 M, a random 14-node graph 600 k instead of 625 k, a
+        // random 16-node graph the same 10.8 M; the bounds of all depths take
+        // a few milliseconds.
+        const double apart = placedCost + unplacedBound_[depth] + laterLeast;
         const double bound = std::max(inherited, placedCost + duals_.dualValue);
         std::vector<Child>& children = children_[depth];
         children.clear();
@@ -315,9 +381,15 @@ private:
             // the diagonal: so some optimal layout has both order[0] in the
             // triangle and a node in row 0 and one in column 0.
             if (depth == 0 && !(row <= column && column <= half)) continue;
+            if (depth == 0 && firstLeads_ && row > 0) continue;
             if (afterThis == 0 && (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0)) continue;
             if (twin >= 0 && cell < cellOf_[twin]) continue;
-            const double childBound = std::max(bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j));
+            if (std::any_of(cellAfter_[node].begin(), cellAfter_[node].end(),
+                            [&](int earlier) { return cell < cellOf_[earlier]; }))
+                continue;
+            const double childBound =
+                std::max({bound, placedCost + duals_.dualValue + duals_.reduced(cost_.data(), f, 0, j),
+                          apart + edgesCost_[j]});
             if (mayImprove(childBound)) children.push_back({cell, childBound, edgesCost_[j]});
         }
         std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {

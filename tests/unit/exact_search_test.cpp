@@ -158,6 +158,50 @@ TEST(ExactSearch, ProvesGraphsWithTwinsAndParts) {
     }
 }
 
+// Graphs without twins whose automorphisms fix a node and still move its
+// neighbours, where the search keeps one layout per orbit: all but the
+// spider (three legs of two edges) have every node in one orbit; the
+// weighted cycle's weights leave it fewer automorphisms than its shape.
+TEST(ExactSearch, ProvesSymmetricGraphsWithoutTwins) {
+    Graph cube(8);
+    for (int v = 0; v < 8; ++v)
+        for (const int bit : {1, 2, 4})
+            if (v < (v ^ bit)) cube.add(v, v ^ bit, 1.0);
+    Graph prism(6);
+    for (int v = 0; v < 3; ++v) prism.add(v, (v + 1) % 3, 1.0), prism.add(v + 3, (v + 1) % 3 + 3, 1.0), prism.add(v, v + 3, 2.0);
+    Graph cycle(8), weightedCycle(6);
+    for (int v = 0; v < 8; ++v) cycle.add(v, (v + 1) % 8, 1.0);
+    for (int v = 0; v < 6; ++v) weightedCycle.add(v, (v + 1) % 6, v % 2 == 0 ? 1.0 : 3.0);
+    Graph spider(7);
+    for (int leg = 0; leg < 3; ++leg) spider.add(0, 1 + 2 * leg, 1.0), spider.add(1 + 2 * leg, 2 + 2 * leg, 2.0);
+    struct SymmetricCase {
+        std::string name;
+        const Graph* graph;
+        int side;
+    };
+    for (const SymmetricCase& c : {SymmetricCase{"cube on 3 x 3", &cube, 3}, SymmetricCase{"prism on 4 x 4", &prism, 4},
+                                   SymmetricCase{"8-cycle on 3 x 3", &cycle, 3},
+                                   SymmetricCase{"6-cycle of weights 1 and 3 on 4 x 4", &weightedCycle, 4},
+                                   SymmetricCase{"spider on 3 x 3", &spider, 3}}) {
+        SCOPED_TRACE(c.name);
+        const auto best = gridlp::testing::leastCost(c.graph->matrix, c.side);
+        ASSERT_TRUE(best.has_value());
+        const std::vector<int> start = rowMajorStart(c.graph->matrix.n);
+        for (const int threads : {1, 3}) {
+            gridlp_search_options options;
+            gridlp_default_search_options(&options);
+            options.timeLimit = 0.0;
+            options.threads = threads;
+            options.gridSide = c.side;
+            options.startCells = start.data();
+            const Result result = exactSearch(*c.graph, options);
+            expectLayout(*c.graph, c.side, result);
+            EXPECT_EQ(result.report.cost, best->cost);
+            EXPECT_TRUE(result.report.provenOptimal);
+        }
+    }
+}
+
 TEST(ExactSearch, StoppedEarlyKeepsALayoutAndABoundBelowTheOptimum) {
     const Case c{"9 nodes fill 3 x 3", 9, 3, 0.5, 3, false, 11};
     const Graph graph = randomGraph(c);
