@@ -38,37 +38,23 @@ double dualLowerBound(const std::vector<double>& cost, int rows, int columns, co
 
 }  // namespace
 
-AssignmentResult leastAssignment(const std::vector<double>& cost, int rows, int columns, const BoundLimits& limits) {
-    AssignmentResult result;
-    result.columnOf.assign(static_cast<std::size_t>(rows), -1);
+bool runHungarian(const double* cost, int rows, int columns, HungarianWork& work, const BoundLimits* limits) {
     const double inf = std::numeric_limits<double>::infinity();
-    if (rows == 0) {
-        result.complete = true;
-        return result;
-    }
-    if (rows > columns) {
-        result.lowerBound = -inf;
-        return result;
-    }
-    // The potentials move by sums of differences of costs; keeping every
-    // cost this far below DBL_MAX keeps them and the totals finite.
-    const double largest = DBL_MAX / (16.0 * (rows + columns + 1.0));
-    for (double c : cost)
-        if (!(std::fabs(c) <= largest)) {
-            result.lowerBound = -inf;
-            return result;
-        }
-
-    std::vector<double> u(static_cast<std::size_t>(rows) + 1, 0.0), v(static_cast<std::size_t>(columns) + 1, 0.0);
-    std::vector<int> rowOf(static_cast<std::size_t>(columns) + 1, 0), way(static_cast<std::size_t>(columns) + 1, 0);
-    std::vector<double> least(static_cast<std::size_t>(columns) + 1);
-    std::vector<char> used(static_cast<std::size_t>(columns) + 1);
-    bool stopped = false;
-    for (int i = 1; i <= rows && !stopped; ++i) {
-        if (limits.stopRequested()) {
-            stopped = true;
-            break;
-        }
+    const std::size_t slots = static_cast<std::size_t>(columns) + 1;
+    work.u.assign(static_cast<std::size_t>(rows) + 1, 0.0);
+    work.v.assign(slots, 0.0);
+    work.rowOf.assign(slots, 0);
+    work.way.assign(slots, 0);
+    work.least.resize(slots);
+    work.used.resize(slots);
+    std::vector<double>& u = work.u;
+    std::vector<double>& v = work.v;
+    std::vector<double>& least = work.least;
+    std::vector<int>& rowOf = work.rowOf;
+    std::vector<int>& way = work.way;
+    std::vector<char>& used = work.used;
+    for (int i = 1; i <= rows; ++i) {
+        if (limits && limits->stopRequested()) return false;
         rowOf[0] = i;
         int j0 = 0;
         std::fill(least.begin(), least.end(), inf);
@@ -76,7 +62,7 @@ AssignmentResult leastAssignment(const std::vector<double>& cost, int rows, int 
         do {
             used[j0] = 1;
             const int i0 = rowOf[j0];
-            const double* costRow = cost.data() + static_cast<std::size_t>(i0 - 1) * columns;
+            const double* costRow = cost + static_cast<std::size_t>(i0 - 1) * columns;
             double delta = inf;
             int j1 = 0;
             for (int j = 1; j <= columns; ++j) {
@@ -93,10 +79,7 @@ AssignmentResult leastAssignment(const std::vector<double>& cost, int rows, int 
             }
             // No column reachable (a NaN crept in): stop with the potentials
             // so far, which still bound.
-            if (j1 == 0 || !std::isfinite(delta)) {
-                stopped = true;
-                break;
-            }
+            if (j1 == 0 || !std::isfinite(delta)) return false;
             for (int j = 0; j <= columns; ++j) {
                 if (used[j]) {
                     u[rowOf[j]] += delta;
@@ -107,21 +90,43 @@ AssignmentResult leastAssignment(const std::vector<double>& cost, int rows, int 
             }
             j0 = j1;
         } while (rowOf[j0] != 0);
-        if (stopped) break;
         do {
             const int j1 = way[j0];
             rowOf[j0] = rowOf[j1];
             j0 = j1;
         } while (j0);
     }
-    // A stopped row may have left its path half changed: only a finished run's
-    // matching is handed out.
-    if (!stopped) {
+    return true;
+}
+
+AssignmentResult leastAssignment(const std::vector<double>& cost, int rows, int columns, const BoundLimits& limits) {
+    AssignmentResult result;
+    result.columnOf.assign(static_cast<std::size_t>(rows), -1);
+    if (rows == 0) {
+        result.complete = true;
+        return result;
+    }
+    if (rows > columns) {
+        result.lowerBound = -std::numeric_limits<double>::infinity();
+        return result;
+    }
+    // The potentials move by sums of differences of costs; keeping every
+    // cost this far below DBL_MAX keeps them and the totals finite.
+    const double largest = DBL_MAX / (16.0 * (rows + columns + 1.0));
+    for (double c : cost)
+        if (!(std::fabs(c) <= largest)) {
+            result.lowerBound = -std::numeric_limits<double>::infinity();
+            return result;
+        }
+    HungarianWork work;
+    // A stopped row may have left its path half changed: only a finished
+    // run's matching is handed out.
+    if (runHungarian(cost.data(), rows, columns, work, &limits)) {
         for (int j = 1; j <= columns; ++j)
-            if (rowOf[j]) result.columnOf[rowOf[j] - 1] = j - 1;
+            if (work.rowOf[j]) result.columnOf[work.rowOf[j] - 1] = j - 1;
         result.complete = true;
     }
-    result.lowerBound = dualLowerBound(cost, rows, columns, v);
+    result.lowerBound = dualLowerBound(cost, rows, columns, work.v);
     return result;
 }
 

@@ -21,6 +21,24 @@ struct AssignmentResult {
     bool complete = false;
 };
 
+// The Hungarian method's working storage, 1-based as the method runs (index
+// 0 of the columns is its virtual column): kept by a caller that solves many
+// problems of one size (the exact search), so that its loop does not allocate.
+struct HungarianWork {
+    std::vector<double> u, v;   // row and column potentials
+    std::vector<int> rowOf;     // rowOf[j]: the 1-based row of column j, 0 for none
+    std::vector<int> way;
+    std::vector<double> least;
+    std::vector<char> used;
+};
+
+// Runs the Hungarian method with potentials on cost (row-major, rows x
+// columns, rows <= columns). Reads limits once per row (none when null) and
+// stops when they ask, or when no column can be reached (a NaN crept in).
+// True when every row has its column in rowOf; either way u and v hold the
+// potentials reached, and rowOf may be half changed after a stop.
+bool runHungarian(const double* cost, int rows, int columns, HungarianWork& work, const BoundLimits* limits);
+
 // cost is row-major, rows x columns. The Hungarian method with potentials
 // (O(rows^2 columns)); it reads limits once per row and stops when asked. A
 // cost that is not finite, or so large that the potentials could overflow,

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "search/assignment.h"
+
 namespace gridlp::search {
 
 // Working storage for repeated solves, kept between calls so that the hot
@@ -14,9 +16,7 @@ struct AssignmentDuals {
     double dualValue = 0.0;      // sum of the potentials: a bound on every assignment
     std::vector<double> row;     // potential of every row
     std::vector<double> column;  // potential of every column, never above 0
-    std::vector<int> rowOfColumn, way;
-    std::vector<double> least;
-    std::vector<char> used;
+    HungarianWork work;
 
     // Reduced cost of (r, c): how much more than value any assignment that
     // gives column c to row r costs at least.
