@@ -111,8 +111,7 @@ bool writeStartFiles(const SearchOutcome& search, const std::vector<double>& wei
                      const gridlp_options& options, Solver solver, const ScratchDirectory& scratch,
                      SolverRequest& request, std::string* why) {
     const int side = search.layout.gridSide;
-    std::vector<int> cells;
-    for (const Cell& cell : search.layout.cells) cells.push_back(cell.row * side + cell.column);
+    std::vector<int> cells = cellNumbers(search.layout);
     ModelStart start;
     start.side = side;
     start.realNodes = input.n;

@@ -55,15 +55,9 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
         if (left <= 0.0) return;
         seconds = alone ? left : left * kShareBeforeSolver;
     }
-    std::vector<int> from, to, start;
-    std::vector<double> weight;
-    for (const GraphEdge& edge : graph.edges) {
-        from.push_back(edge.u);
-        to.push_back(edge.v);
-        weight.push_back(edge.weight);
-    }
+    const EdgeArrays edges = edgeArrays(graph);
     const int side = search.layout.gridSide;
-    for (const Cell& cell : search.layout.cells) start.push_back(cell.row * side + cell.column);
+    const std::vector<int> start = cellNumbers(search.layout);
     gridlp_search_options options;
     gridlp_default_search_options(&options);
     options.timeLimit = searchSeconds(seconds);
@@ -72,13 +66,11 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
     options.cancel = cancel;
     std::vector<int> cells(static_cast<std::size_t>(graph.n));
     gridlp_search_report report{};
-    if (gridlp_exact_search_edges(graph.n, static_cast<long long>(from.size()), from.data(), to.data(), weight.data(),
+    if (gridlp_exact_search_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(), edges.weight.data(),
                                   &options, cells.data(), &report) != GRIDLP_OK)
         throw SearchError(report.message);
 
-    Layout layout;
-    layout.gridSide = side;
-    for (const int cell : cells) layout.cells.push_back({cell / side, cell % side});
+    Layout layout = layoutOfCells(cells, side);
     const double cost = layoutCost(layout, graph);
     if (cost < search.cost) {
         search.layout = std::move(layout);

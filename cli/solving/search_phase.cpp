@@ -55,15 +55,35 @@ SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int
     return budget;
 }
 
-SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel) {
-    std::vector<int> from, to;
-    std::vector<double> weight;
-    from.reserve(graph.edges.size()), to.reserve(graph.edges.size()), weight.reserve(graph.edges.size());
+EdgeArrays edgeArrays(const GraphInput& graph) {
+    EdgeArrays arrays;
+    arrays.from.reserve(graph.edges.size()), arrays.to.reserve(graph.edges.size());
+    arrays.weight.reserve(graph.edges.size());
     for (const GraphEdge& edge : graph.edges) {
-        from.push_back(edge.u);
-        to.push_back(edge.v);
-        weight.push_back(edge.weight);
+        arrays.from.push_back(edge.u);
+        arrays.to.push_back(edge.v);
+        arrays.weight.push_back(edge.weight);
     }
+    return arrays;
+}
+
+std::vector<int> cellNumbers(const Layout& layout) {
+    std::vector<int> cells;
+    cells.reserve(layout.cells.size());
+    for (const Cell& cell : layout.cells) cells.push_back(cell.row * layout.gridSide + cell.column);
+    return cells;
+}
+
+Layout layoutOfCells(const std::vector<int>& cells, int side) {
+    Layout layout;
+    layout.gridSide = side;
+    layout.cells.reserve(cells.size());
+    for (const int cell : cells) layout.cells.push_back({cell / side, cell % side});
+    return layout;
+}
+
+SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel) {
+    const EdgeArrays edges = edgeArrays(graph);
     gridlp_search_options options;
     gridlp_default_search_options(&options);
     options.timeLimit = budget.seconds;
@@ -71,13 +91,12 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     options.cancel = cancel;
     std::vector<int> cells(static_cast<std::size_t>(graph.n));
     gridlp_search_report report{};
-    const int status = gridlp_search_layout_edges(graph.n, static_cast<long long>(from.size()), from.data(), to.data(),
-                                                  weight.data(), &options, cells.data(), &report);
+    const int status = gridlp_search_layout_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(),
+                                                  edges.weight.data(), &options, cells.data(), &report);
     if (status != GRIDLP_OK) throw SearchError(report.message);
 
     SearchOutcome outcome;
-    outcome.layout.gridSide = report.gridSide;
-    for (const int cell : cells) outcome.layout.cells.push_back({cell / report.gridSide, cell % report.gridSide});
+    outcome.layout = layoutOfCells(cells, report.gridSide);
     // The cost as the model counts it, from the layout itself.
     outcome.cost = layoutCost(outcome.layout, graph);
     outcome.lowerBound = report.lowerBound;

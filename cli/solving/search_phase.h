@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "input/graph_input.h"
 #include "solving/layout.h"
@@ -32,6 +33,18 @@ struct SearchOutcome {
     bool interrupted = false;     // a signal stopped it before its budget was spent
     double seconds = 0.0;
 };
+
+// The graph's edges as the library's search calls take them.
+struct EdgeArrays {
+    std::vector<int> from, to;
+    std::vector<double> weight;
+    long long count() const { return static_cast<long long>(from.size()); }
+};
+EdgeArrays edgeArrays(const GraphInput& graph);
+
+// The library numbers a cell row * side + column.
+std::vector<int> cellNumbers(const Layout& layout);
+Layout layoutOfCells(const std::vector<int>& cells, int side);
 
 // Moves of each run for a graph of nodeCount nodes: enough for graphs of a
 // few dozen nodes to settle, while small graphs take milliseconds.
