@@ -46,12 +46,12 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     if (options.startCells) {
         request.incumbent.assign(options.startCells, options.startCells + graph.nodeCount);
         // The bound gets the share of the time limit the layout search gives it.
-        gridlp::search::BoundLimits limits;
-        limits.cancel = options.cancel;
-        if (options.timeLimit > 0.0)
-            limits.deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(options.timeLimit / 4.0));
-        const gridlp::search::LayoutBound known = gridlp::search::layoutLowerBound(graph, side, limits);
+        gridlp::search::SearchRequest bounding;
+        bounding.timeLimit = options.timeLimit;
+        bounding.cancel = options.cancel;
+        bounding.start = start;
+        const gridlp::search::LayoutBound known =
+            gridlp::search::layoutLowerBound(graph, side, gridlp::search::searchBoundLimits(bounding));
         request.knownBound = known.value;
         knownMethod = known.method;
     } else {

@@ -83,6 +83,13 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
 
 }  // namespace
 
+BoundLimits searchBoundLimits(const SearchRequest& request) {
+    BoundLimits limits;
+    limits.cancel = request.cancel;
+    if (request.timeLimit > 0.0) limits.deadline = shareOfLimit(request, kBoundShare);
+    return limits;
+}
+
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
     SearchOutcome outcome;
     {
@@ -91,10 +98,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         // converges there; at 225 cells (17 ms a step) it stops after about
         // 15 steps, a little above the eigenvalue bound, and three quarters
         // are left for the search either way.
-        BoundLimits boundLimits;
-        boundLimits.cancel = request.cancel;
-        if (request.timeLimit > 0.0) boundLimits.deadline = shareOfLimit(request, kBoundShare);
-        const LayoutBound bound = layoutLowerBound(graph, request.side, boundLimits);
+        const LayoutBound bound = layoutLowerBound(graph, request.side, searchBoundLimits(request));
         outcome.lowerBound = bound.value;
         outcome.boundMethod = bound.method;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/annealing.h"
+#include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
@@ -30,6 +31,10 @@ struct SearchOutcome {
     SearchEnd end = SearchEnd::Effort;
     long long moves = 0;
 };
+
+// The limits of the lower bound a search of this request computes first: its
+// cancel flag and, under a time limit, the bound's share of it.
+BoundLimits searchBoundLimits(const SearchRequest& request);
 
 // Throws std::bad_alloc when working storage cannot be had, in any thread.
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request);
