@@ -99,6 +99,18 @@ enum {
     GRIDLP_ROW_FAMILY_COUNT = 8
 };
 
+/* The grid a layout lies on and the nodes pinned to cells, for the model
+ * (gridlp_options.grid) and the search (gridlp_search_options.grid). A null
+ * pointer, or rows and columns both 0 with no pins, is the default square
+ * grid. Cells are numbered row * columns + column, rows and columns from 0. */
+typedef struct gridlp_grid {
+    int rows;               /* rows of the grid; 0 with columns 0: the default side */
+    int columns;            /* columns; rows * columns must be at least the node count */
+    int fixedCount;         /* number of pinned nodes */
+    const int* fixedNodes;  /* fixedCount distinct nodes, or null when fixedCount is 0 */
+    const int* fixedCells;  /* the cell of each, distinct, inside the grid */
+} gridlp_grid;
+
 typedef struct gridlp_options {
     int cutMode;              /* as for buildLPFiles */
     int optTriangleRows;      /* switches, read only when cutMode is 1 */
@@ -119,6 +131,9 @@ typedef struct gridlp_options {
      * out in large writes, when a buffer of about a mebibyte is full and at
      * the end; the bytes are the same. */
     int flushEachLine;
+    /* Optional grid shape and pins; null, the default: the square grid of
+     * side iMax. Not read by buildLPFiles, whose model is always square. */
+    const gridlp_grid* grid;
 } gridlp_options;
 
 typedef struct gridlp_report {
@@ -134,7 +149,8 @@ typedef struct gridlp_report {
 } gridlp_report;
 
 /* Fills *options with the defaults: cutMode 0, switches 0, no filling, exact
- * dialect, no cancel flag, large writes (flushEachLine 0). */
+ * dialect, no cancel flag, large writes (flushEachLine 0), the square grid
+ * (grid null). */
 GRIDLP_API void gridlp_default_options(gridlp_options* options);
 
 /* Writes the model to path. weights holds the n x n entries, entry (i, j) at

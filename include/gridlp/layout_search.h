@@ -28,6 +28,22 @@ enum {
     GRIDLP_SEARCH_STOP_CANCEL = 3   /* *options->cancel became nonzero */
 };
 
+/* What a search has reached so far, handed to gridlp_search_options.progress. */
+enum {
+    GRIDLP_SEARCH_PHASE_BOUND = 0,   /* computing the lower bound */
+    GRIDLP_SEARCH_PHASE_GLOBAL = 1,  /* building the first layout (embedding, coarsening) */
+    GRIDLP_SEARCH_PHASE_REFINE = 2,  /* improving layouts by local moves */
+    GRIDLP_SEARCH_PHASE_EXACT = 3    /* the exact search's tree */
+};
+
+typedef struct gridlp_search_progress {
+    double seconds;     /* wall-clock seconds since the call began */
+    double bestCost;    /* cost of the best layout so far; negative before there is one */
+    double lowerBound;  /* the best lower bound so far (0 before there is one) */
+    long long moves;    /* moves (or tree nodes) tried so far, over all threads */
+    int phase;          /* GRIDLP_SEARCH_PHASE_* */
+} gridlp_search_progress;
+
 typedef struct gridlp_search_options {
     /* Wall-clock seconds for the whole call; 0: no time limit (effort must
      * then be above 0). Negative, NaN or infinite is an ARGUMENT error. */
@@ -49,6 +65,16 @@ typedef struct gridlp_search_options {
     /* Optional: when non-null and the value becomes nonzero, the search
      * stops at its next check and returns the best layout so far. */
     const volatile int* cancel;
+    /* Optional grid shape and pinned nodes (gridlp.h); null: the square grid
+     * of gridSide. With a shape, gridSide must be 0 or equal to both rows
+     * and columns. Pinned nodes never leave their cells. */
+    const gridlp_grid* grid;
+    /* Optional: called a few times a second (at most about 10) and once at
+     * the end, never two calls at a time, from one of the search's threads,
+     * with what the search has reached; it must return quickly and must not
+     * call the library. context is handed back unchanged. */
+    void (*progress)(const gridlp_search_progress* progress, void* context);
+    void* progressContext;
 } gridlp_search_options;
 
 typedef struct gridlp_search_report {
@@ -68,7 +94,8 @@ typedef struct gridlp_search_report {
 } gridlp_search_report;
 
 /* Fills *options with the defaults: 1 second, no limit on moves, seed 1, one
- * run per core, the model's grid side, no start, no cancel flag. */
+ * run per core, the model's grid side, no start, no cancel flag, the square
+ * grid (grid null), no progress callback. */
 GRIDLP_API void gridlp_default_search_options(gridlp_search_options* options);
 
 /* Searches a layout of the n x n weight matrix (entry (i, j) at offset

@@ -21,6 +21,16 @@ ROW_FAMILIES = ("placement", "distance", "symmetry", "star", "triangle", "clique
 DIALECTS = {"exact": 0, "portable": 1}
 
 
+class Grid(ctypes.Structure):
+    _fields_ = [
+        ("rows", ctypes.c_int),
+        ("columns", ctypes.c_int),
+        ("fixedCount", ctypes.c_int),
+        ("fixedNodes", ctypes.POINTER(ctypes.c_int)),
+        ("fixedCells", ctypes.POINTER(ctypes.c_int)),
+    ]
+
+
 class Options(ctypes.Structure):
     _fields_ = [
         ("cutMode", ctypes.c_int),
@@ -34,6 +44,7 @@ class Options(ctypes.Structure):
         ("dialect", ctypes.c_int),
         ("cancel", ctypes.POINTER(ctypes.c_int)),
         ("flushEachLine", ctypes.c_int),
+        ("grid", ctypes.POINTER(Grid)),
     ]
 
 
@@ -51,6 +62,16 @@ class Report(ctypes.Structure):
     ]
 
 
+class SearchProgress(ctypes.Structure):
+    _fields_ = [
+        ("seconds", ctypes.c_double),
+        ("bestCost", ctypes.c_double),
+        ("lowerBound", ctypes.c_double),
+        ("moves", ctypes.c_longlong),
+        ("phase", ctypes.c_int),
+    ]
+
+
 class SearchOptions(ctypes.Structure):
     _fields_ = [
         ("timeLimit", ctypes.c_double),
@@ -60,6 +81,9 @@ class SearchOptions(ctypes.Structure):
         ("gridSide", ctypes.c_int),
         ("startCells", ctypes.POINTER(ctypes.c_int)),
         ("cancel", ctypes.POINTER(ctypes.c_int)),
+        ("grid", ctypes.POINTER(Grid)),
+        ("progress", ctypes.c_void_p),
+        ("progressContext", ctypes.c_void_p),
     ]
 
 

@@ -120,6 +120,9 @@ void gridlp_default_search_options(gridlp_search_options* options) {
     options->gridSide = 0;
     options->startCells = nullptr;
     options->cancel = nullptr;
+    options->grid = nullptr;
+    options->progress = nullptr;
+    options->progressContext = nullptr;
 }
 
 int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, const gridlp_search_options* options,

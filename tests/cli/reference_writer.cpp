@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     char* path = argv[1];
     if (portable) {
         const gridlp_options options{values[0], values[1], values[2], values[3], values[4], values[5],
-                                     values[7], values[6], GRIDLP_DIALECT_PORTABLE, nullptr, 0};
+                                     values[7], values[6], GRIDLP_DIALECT_PORTABLE, nullptr, 0, nullptr};
         gridlp_report report;
         if (gridlp_write_model(weights.data(), stride, n, &options, path, &report) == GRIDLP_OK) return 0;
         std::fprintf(stderr, "%s\n", report.message);

@@ -10,6 +10,13 @@
 #define SIZE(type) printf(#type " sizeof %zu\n", sizeof(type))
 
 int main(void) {
+    SIZE(gridlp_grid);
+    FIELD(gridlp_grid, rows);
+    FIELD(gridlp_grid, columns);
+    FIELD(gridlp_grid, fixedCount);
+    FIELD(gridlp_grid, fixedNodes);
+    FIELD(gridlp_grid, fixedCells);
+
     SIZE(gridlp_options);
     FIELD(gridlp_options, cutMode);
     FIELD(gridlp_options, optTriangleRows);
@@ -22,6 +29,7 @@ int main(void) {
     FIELD(gridlp_options, dialect);
     FIELD(gridlp_options, cancel);
     FIELD(gridlp_options, flushEachLine);
+    FIELD(gridlp_options, grid);
 
     SIZE(gridlp_report);
     FIELD(gridlp_report, nNodes);
@@ -34,6 +42,13 @@ int main(void) {
     FIELD(gridlp_report, systemError);
     FIELD(gridlp_report, message);
 
+    SIZE(gridlp_search_progress);
+    FIELD(gridlp_search_progress, seconds);
+    FIELD(gridlp_search_progress, bestCost);
+    FIELD(gridlp_search_progress, lowerBound);
+    FIELD(gridlp_search_progress, moves);
+    FIELD(gridlp_search_progress, phase);
+
     SIZE(gridlp_search_options);
     FIELD(gridlp_search_options, timeLimit);
     FIELD(gridlp_search_options, effort);
@@ -42,6 +57,9 @@ int main(void) {
     FIELD(gridlp_search_options, gridSide);
     FIELD(gridlp_search_options, startCells);
     FIELD(gridlp_search_options, cancel);
+    FIELD(gridlp_search_options, grid);
+    FIELD(gridlp_search_options, progress);
+    FIELD(gridlp_search_options, progressContext);
 
     SIZE(gridlp_search_report);
     FIELD(gridlp_search_report, cost);

@@ -10,6 +10,8 @@ import pytest
 from gridlp import _library
 
 STRUCTURES = {
+    "gridlp_grid": _library.Grid,
+    "gridlp_search_progress": _library.SearchProgress,
     "gridlp_options": _library.Options,
     "gridlp_report": _library.Report,
     "gridlp_search_options": _library.SearchOptions,
