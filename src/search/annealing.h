@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "search/search_progress.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
@@ -24,6 +25,9 @@ struct SearchLimits {
     // Lowest index of a run that met the bound. A run stops only when a run
     // of lower index met it, so which run wins never depends on timing.
     std::atomic<int>* boundMetBy = nullptr;
+    // Optional: where runs offer the costs of better layouts and count their
+    // moves, for the caller's progress reports.
+    SearchProgress* progress = nullptr;
 };
 
 enum class RunEnd { Time, Effort, Bound, Cancel, Overtaken };
