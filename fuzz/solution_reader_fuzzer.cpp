@@ -42,10 +42,10 @@ void checkMessage(const std::string& message, const char* what) {
 
 void checkLayout(const gridlp::cli::Layout& layout, const GraphInput& graph) {
     if (static_cast<int>(layout.cells.size()) != graph.n) fail("a layout without a cell for every node");
-    if (layout.gridSide != gridlp_grid_side(graph.n)) fail("a layout on a grid of the wrong side");
+    if (layout.columns != gridlp_grid_side(graph.n)) fail("a layout on a grid of the wrong side");
     std::set<std::pair<int, int>> used;
     for (const auto& cell : layout.cells) {
-        if (cell.row < 0 || cell.column < 0 || cell.row >= layout.gridSide || cell.column >= layout.gridSide)
+        if (cell.row < 0 || cell.column < 0 || cell.row >= layout.columns || cell.column >= layout.columns)
             fail("a cell outside the grid");
         if (!used.insert({cell.row, cell.column}).second) fail("two nodes on one cell");
     }

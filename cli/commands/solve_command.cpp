@@ -110,7 +110,7 @@ void printSearchLine(const SearchOutcome& search) {
 bool writeStartFiles(const SearchOutcome& search, const std::vector<double>& weights, const GraphInput& input,
                      const gridlp_options& options, Solver solver, const ScratchDirectory& scratch,
                      SolverRequest& request, std::string* why) {
-    const int side = search.layout.gridSide;
+    const int side = search.layout.columns;
     std::vector<int> cells = cellNumbers(search.layout);
     ModelStart start;
     start.side = side;

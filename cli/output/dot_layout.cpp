@@ -33,7 +33,6 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::string layoutDot(const Layout& layout, const GraphInput& graph, double cost) {
-    const int side = layout.gridSide;
     const auto edges = modelEdges(graph);
     double heaviest = 0.0;
     for (const Edge& edge : edges)
@@ -46,7 +45,7 @@ std::string layoutDot(const Layout& layout, const GraphInput& graph, double cost
         if (v % 4096 == 0) stopOnSecondSignal();
         const Cell& cell = layout.cells[v];
         dot += "  n" + std::to_string(v) + " [label=" + quoted(graph.names[v]) + ", pos=\"" +
-               std::to_string(cell.column * kDotCell) + "," + std::to_string((side - 1 - cell.row) * kDotCell) +
+               std::to_string(cell.column * kDotCell) + "," + std::to_string((layout.rows - 1 - cell.row) * kDotCell) +
                "!\"];\n";
     }
     for (const Edge& edge : edges) {

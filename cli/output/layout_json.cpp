@@ -46,7 +46,7 @@ std::string jsonNumber(double value) { return std::isfinite(value) ? numberText(
 
 std::string layoutJson(const Layout& layout, const GraphInput& graph, const LayoutFacts& facts) {
     std::string json = "{\n";
-    json += "  \"gridSide\": " + std::to_string(layout.gridSide) + ",\n";
+    json += "  \"gridSide\": " + std::to_string(layout.columns) + ",\n";
     json += "  \"cost\": " + jsonNumber(facts.cost) + ",\n";
     json += "  \"bound\": " + (facts.bound ? jsonNumber(*facts.bound) : "null") + ",\n";
     std::string gap = "null";

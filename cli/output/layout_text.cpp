@@ -74,23 +74,22 @@ std::string shownName(const std::string& name) {
 }
 
 std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
-    const int side = layout.gridSide;
     std::vector<std::string> shown(layout.cells.size());
-    std::vector<const std::string*> occupant(static_cast<std::size_t>(side) * side, nullptr);
+    std::vector<const std::string*> occupant(static_cast<std::size_t>(layout.rows) * layout.columns, nullptr);
     static const std::string empty = ".";
     std::size_t width = empty.size();
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         const Cell& cell = layout.cells[v];
         shown[v] = shownName(graph.names[v]);
-        occupant[static_cast<std::size_t>(cell.row) * side + cell.column] = &shown[v];
+        occupant[static_cast<std::size_t>(cell.row) * layout.columns + cell.column] = &shown[v];
         width = std::max(width, displayWidth(shown[v]));
     }
     std::string text;
-    for (int r = 0; r < side; ++r) {
+    for (int r = 0; r < layout.rows; ++r) {
         stopOnSecondSignal();
         std::string line;
-        for (int c = 0; c < side; ++c) {
-            const std::string* name = occupant[static_cast<std::size_t>(r) * side + c];
+        for (int c = 0; c < layout.columns; ++c) {
+            const std::string* name = occupant[static_cast<std::size_t>(r) * layout.columns + c];
             if (c > 0) line += "  ";
             const std::string& text = name ? *name : empty;
             line += text;

@@ -64,9 +64,8 @@ Box nodeBox(const Cell& cell, const std::string& label, double grow) {
 }  // namespace
 
 std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost) {
-    const int side = layout.gridSide;
-    const int width = 2 * kMargin + side * kSvgCell;
-    const int height = 2 * kMargin + side * kSvgCell + kCaption;
+    const int width = 2 * kMargin + layout.columns * kSvgCell;
+    const int height = 2 * kMargin + layout.rows * kSvgCell + kCaption;
     const auto edges = modelEdges(graph);
     double heaviest = 0.0;
     for (const Edge& edge : edges)
@@ -82,8 +81,8 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 
     svg += "<g class=\"grid\" fill=\"#f4f6f8\" stroke=\"#c8ced6\" stroke-width=\"1\">\n";
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
+    for (int r = 0; r < layout.rows; ++r)
+        for (int c = 0; c < layout.columns; ++c)
             svg += "<rect x=\"" + std::to_string(kMargin + c * kSvgCell) + "\" y=\"" +
                    std::to_string(kMargin + r * kSvgCell) + "\" width=\"" + std::to_string(kSvgCell) +
                    "\" height=\"" + std::to_string(kSvgCell) + "\"/>\n";
@@ -153,7 +152,7 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
            std::to_string(height - kCaption / 2) +
            "\" font-size=\"16\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">cost " +
            escaped(numberText(cost)) + " \u00b7 " + std::to_string(graph.n) + " nodes, " +
-           std::to_string(edges.size()) + " edges, " + std::to_string(side) + " x " + std::to_string(side) +
+           std::to_string(edges.size()) + " edges, " + std::to_string(layout.rows) + " x " + std::to_string(layout.columns) +
            " grid</text>\n";
     svg += "</svg>\n";
     return svg;

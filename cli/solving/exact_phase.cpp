@@ -56,7 +56,7 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
         seconds = alone ? left : left * kShareBeforeSolver;
     }
     const EdgeArrays edges = edgeArrays(graph);
-    const int side = search.layout.gridSide;
+    const int side = search.layout.columns;
     const std::vector<int> start = cellNumbers(search.layout);
     gridlp_search_options options;
     gridlp_default_search_options(&options);

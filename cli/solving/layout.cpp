@@ -53,17 +53,17 @@ std::vector<Edge> modelEdges(const GraphInput& graph) {
 
 Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph) {
     Layout layout;
-    layout.gridSide = gridlp_grid_side(graph.n);
+    layout.rows = layout.columns = gridlp_grid_side(graph.n);
     std::vector<std::vector<Cell>> placed(static_cast<std::size_t>(graph.n));
     for (const auto& [column, value] : solution.values) {
         int v = 0, r = 0, c = 0;
         if (!placementName(column, v, r, c) || !(value > 0.5)) continue;
         if (v < 0) throw LayoutError("the solution places a node " + std::to_string(v) + " that does not exist");
         if (v >= graph.n) continue;  // a dummy node of a filled grid
-        if (r < 0 || c < 0 || r >= layout.gridSide || c >= layout.gridSide)
+        if (r < 0 || c < 0 || r >= layout.rows || c >= layout.columns)
             throw LayoutError("the solution puts " + nodeLabel(graph, v) + " on cell " + cellText({r, c}) +
-                              ", outside the " + std::to_string(layout.gridSide) + " x " +
-                              std::to_string(layout.gridSide) + " grid of this graph");
+                              ", outside the " + std::to_string(layout.rows) + " x " +
+                              std::to_string(layout.columns) + " grid of this graph");
         placed[static_cast<std::size_t>(v)].push_back({r, c});
     }
     std::map<std::pair<int, int>, int> occupant;

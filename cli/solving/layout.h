@@ -19,8 +19,13 @@ struct Cell {
 };
 
 struct Layout {
-    int gridSide = 0;
+    int rows = 0;             // the grid: rows x columns cells
+    int columns = 0;
     std::vector<Cell> cells;  // one per real node, in node order
+    std::vector<char> pinned; // nonzero for a node pinned to its cell; empty: none
+
+    bool square() const { return rows == columns; }
+    bool isPinned(std::size_t node) const { return node < pinned.size() && pinned[node]; }
 };
 
 // A solution that is no valid layout of the graph: a node on no cell or on

@@ -70,13 +70,13 @@ EdgeArrays edgeArrays(const GraphInput& graph) {
 std::vector<int> cellNumbers(const Layout& layout) {
     std::vector<int> cells;
     cells.reserve(layout.cells.size());
-    for (const Cell& cell : layout.cells) cells.push_back(cell.row * layout.gridSide + cell.column);
+    for (const Cell& cell : layout.cells) cells.push_back(cell.row * layout.columns + cell.column);
     return cells;
 }
 
 Layout layoutOfCells(const std::vector<int>& cells, int side) {
     Layout layout;
-    layout.gridSide = side;
+    layout.rows = layout.columns = side;
     layout.cells.reserve(cells.size());
     for (const int cell : cells) layout.cells.push_back({cell / side, cell % side});
     return layout;

@@ -35,7 +35,7 @@ TEST(LayoutBound, OptimalOnlyWhenTheBoundMeetsTheCostExactly) {
         graph.n = 3;
         graph.edges = {{0, 1, c.weight}, {1, 2, 1.0}};
         Layout layout;
-        layout.gridSide = 2;
+        layout.rows = layout.columns = 2;
         layout.cells = {{0, 0}, {0, 1}, {1, 1}};
         EXPECT_EQ(provesOptimal(layout, graph, c.bound), c.optimal) << c.name;
     }

@@ -37,7 +37,7 @@ TEST(LayoutJson, LayoutCarriesBoundAndGapOnlyWhenABoundIsKnown) {
     graph.names = {"a", "b"};
     graph.n = 2;
     gridlp::cli::Layout layout;
-    layout.gridSide = 3;
+    layout.rows = layout.columns = 3;
     layout.cells = {{0, 0}, {2, 1}};
     gridlp::cli::LayoutFacts facts;
     facts.cost = 8;

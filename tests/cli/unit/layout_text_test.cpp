@@ -16,7 +16,7 @@ TEST(LayoutGrid, AlignsNamesByTheColumnsTheyTake) {
     GraphInput graph;
     graph.names = {"Z\xC3\xBCrich", "ab", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "x"};
     graph.n = 4;
-    const Layout layout{3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}};
+    const Layout layout{3, 3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {}};
     EXPECT_EQ(layoutGrid(layout, graph),
               "Z\xC3\xBCrich  ab      .\n"
               "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E  x       .\n"

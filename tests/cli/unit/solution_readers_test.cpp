@@ -254,8 +254,8 @@ TEST_F(SolverFiles, DamagedFilesFailWithAClearError) {
         const Layout layout = layoutFromSolution(readSolution(text, c.format, file, columns), graph);
         const Cell home = layout.cells[0];
         const Cell spare = [&] {  // a cell no node holds
-            for (int r = 0; r < layout.gridSide; ++r)
-                for (int col = 0; col < layout.gridSide; ++col)
+            for (int r = 0; r < layout.columns; ++r)
+                for (int col = 0; col < layout.columns; ++col)
                     if (std::find(layout.cells.begin(), layout.cells.end(), Cell{r, col}) == layout.cells.end())
                         return Cell{r, col};
             return Cell{};

@@ -25,7 +25,7 @@ GraphInput pair() {
 
 Layout apart(int columns) {
     Layout layout;
-    layout.gridSide = 3;
+    layout.rows = layout.columns = 3;
     layout.cells = {{0, 0}, {0, columns}};
     return layout;
 }

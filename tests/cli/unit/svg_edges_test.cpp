@@ -104,12 +104,12 @@ TEST(SvgEdges, NoEdgeRunsUnderABoxItDoesNotJoinOnCrowdedLayouts) {
         // The nodes on cells of the grid in a scrambled order, as a poor
         // layout puts them: long edges across many boxes.
         Layout layout;
-        layout.gridSide = gridlp_grid_side(c.nodes);
-        std::vector<int> cells(static_cast<std::size_t>(layout.gridSide * layout.gridSide));
+        layout.rows = layout.columns = gridlp_grid_side(c.nodes);
+        std::vector<int> cells(static_cast<std::size_t>(layout.columns * layout.columns));
         std::iota(cells.begin(), cells.end(), 0);
         for (std::size_t i = cells.size() - 1; i > 0; --i)
             std::swap(cells[i], cells[static_cast<std::size_t>(random.below(static_cast<int>(i) + 1))]);
-        for (int v = 0; v < c.nodes; ++v) layout.cells.push_back({cells[v] / layout.gridSide, cells[v] % layout.gridSide});
+        for (int v = 0; v < c.nodes; ++v) layout.cells.push_back({cells[v] / layout.columns, cells[v] % layout.columns});
 
         const std::string svg = layoutSvg(layout, graph, 0.0);
         pugi::xml_document document;

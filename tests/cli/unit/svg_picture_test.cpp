@@ -28,10 +28,10 @@ TEST(SvgPicture, NamesXmlCannotHoldBecomeReplacementCharacters) {
     GraphInput graph;
     Layout layout;
     graph.n = static_cast<int>(std::size(nodes));
-    layout.gridSide = gridlp_grid_side(graph.n);
+    layout.rows = layout.columns = gridlp_grid_side(graph.n);
     for (int v = 0; v < graph.n; ++v) {
         graph.names.push_back(nodes[v].name);
-        layout.cells.push_back({v / layout.gridSide, v % layout.gridSide});
+        layout.cells.push_back({v / layout.columns, v % layout.columns});
     }
     graph.edges = {{0, 1, 2.0}};
 
