@@ -12,6 +12,9 @@ SEXP gridlp_r_write_model(SEXP weights, SEXP path, SEXP cutMode, SEXP switches, 
 SEXP gridlp_r_version(void);
 SEXP gridlp_r_grid_side(SEXP nodeCount);
 
+/* R's table holds every entry point as a DL_FUNC and calls it back with the
+ * number of arguments given beside it. */
+#pragma GCC diagnostic ignored "-Wcast-function-type"
 static const R_CallMethodDef entryPoints[] = {
     {"gridlp_r_search_layout", (DL_FUNC)&gridlp_r_search_layout, 12},
     {"gridlp_r_write_model", (DL_FUNC)&gridlp_r_write_model, 10},
