@@ -1,6 +1,7 @@
 """Layouts from the library's own search, without a solver."""
 import ctypes
 import math
+import random
 
 from . import _library
 from .arguments import INT_MAX, LONG_LONG_MAX, UNSIGNED_LONG_LONG_MAX, checked_integer, checked_seconds
@@ -19,8 +20,10 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
 
     effort: moves tried by each run (0: no limit; with a limit on moves and
     time_limit=0 the same seed gives the same layout). seed: from 0 to
-    2**64 - 1, None for the library's default seed. threads: independent
-    runs in parallel, 0 for one per core. grid_side: 0 for the model's side.
+    2**64 - 1; None for a seed drawn from Python's random module, as
+    networkx takes seed=None (random.seed makes it repeatable). threads:
+    independent runs in parallel, 0 for one per core. grid_side: 0 for the
+    model's side. weight: the edge attribute of a networkx graph's weights.
     An integer outside the range of its C field raises ValueError, a value
     that is not an integer (2.5, None) TypeError. The graph goes to the
     library as a list of edges, so a large sparse graph never becomes a
@@ -29,8 +32,9 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     _library.call("gridlp_default_search_options")(ctypes.byref(options))
     options.timeLimit = checked_seconds("time_limit", time_limit)
     options.effort = checked_integer("effort", effort, 0, LONG_LONG_MAX)
-    if seed is not None:
-        options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
+    if seed is None:
+        seed = random.getrandbits(64)
+    options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
     options.threads = checked_integer("threads", threads, 0, INT_MAX)
     options.gridSide = checked_integer("grid_side", grid_side, 0, INT_MAX)
     graph = weighted_graph(graph, weight)
