@@ -47,7 +47,15 @@ TEST(SvgPicture, NamesXmlCannotHoldBecomeReplacementCharacters) {
     for (int v = 0; v < graph.n; ++v) {
         const std::string id = "node-" + std::to_string(v);
         const pugi::xml_node node = document.find_node([&](pugi::xml_node n) { return id == n.attribute("id").value(); });
-        EXPECT_EQ(std::string(node.child("text").child_value()), nodes[v].shown) << id;
+        // The full name in the tooltip; the label is all of it or its start.
+        EXPECT_EQ(std::string(node.child("title").child_value()), nodes[v].shown) << id;
+        const std::string label = node.child("text").child_value();
+        const std::string ellipsis = "\u2026";
+        if (label != nodes[v].shown) {
+            ASSERT_GT(label.size(), ellipsis.size()) << id;
+            EXPECT_EQ(label.substr(label.size() - ellipsis.size()), ellipsis) << id;
+            EXPECT_EQ(nodes[v].shown.rfind(label.substr(0, label.size() - ellipsis.size()), 0), 0u) << id;
+        }
     }
 }
 
