@@ -260,12 +260,16 @@ std::string layoutSvg(const Layout& layout, const GraphInput& graph, double cost
                           std::to_string(edges.size()) + " edges, " + std::to_string(layout.rows) + " x " +
                           std::to_string(layout.columns) + " grid";
     if (view.rows != layout.rows || view.columns != layout.columns)
-        caption += " (the " + std::to_string(view.rows) + " x " + std::to_string(view.columns) + " in use drawn)";
+        caption += " (" + std::to_string(view.rows) + " x " + std::to_string(view.columns) + " in use shown)";
     if (pinnedCount > 0) caption += " \u00b7 red border: " + std::to_string(pinnedCount) + " pinned";
     if (late) caption += " \u00b7 time limit: edges straight, labels dropped";
+    // Smaller on a narrow picture, so that the caption stays inside it.
+    const double captionColumns = static_cast<double>(displayWidth(caption));
+    const double captionSize =
+        std::clamp((width - 2.0 * kMargin) / (kEmPerColumn * captionColumns), kSvgMinFontSize * 0.75, kMaxFontSize);
     svg += "<text class=\"caption\" x=\"" + std::to_string(width / 2) + "\" y=\"" +
-           std::to_string(height - kCaption / 2) +
-           "\" font-size=\"16\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">" + caption +
+           std::to_string(height - kCaption / 2) + "\" font-size=\"" + n(captionSize) +
+           "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#222222\">" + caption +
            "</text>\n";
     svg += "</svg>\n";
     return svg;
