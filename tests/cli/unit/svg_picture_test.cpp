@@ -43,6 +43,12 @@ Drawing rowByRow(int n, int rows, int columns, int first = 0) {
     return drawing;
 }
 
+// The <g> of node v.
+pugi::xml_node nodeGroup(const pugi::xml_document& document, std::size_t v) {
+    const std::string id = "node-" + std::to_string(v);
+    return document.find_node([&](pugi::xml_node n) { return id == n.attribute("id").value(); });
+}
+
 std::vector<pugi::xml_node> all(const pugi::xml_document& document, const char* query) {
     std::vector<pugi::xml_node> nodes;
     for (const pugi::xpath_node found : document.select_nodes(query)) nodes.push_back(found.node());
@@ -93,8 +99,7 @@ TEST(SvgPicture, DrawsTheRowsAndColumnsInUseUnlessTheGridWasChosen) {
         const int cell = kSvgCell, margin = 20;
         EXPECT_EQ(document.child("svg").attribute("height").as_int(), 2 * margin + c.rows * cell + 40);
         // v0 sits in the first column of grid row 1.
-        const pugi::xml_node v0 = document.find_node([](pugi::xml_node n) { return std::string("node-0") == n.attribute("id").value(); });
-        const pugi::xml_node box = v0.child("rect");
+        const pugi::xml_node box = nodeGroup(document, 0).child("rect");
         EXPECT_DOUBLE_EQ(box.attribute("y").as_double() + box.attribute("height").as_double() / 2,
                          margin + (1 - c.firstRow + 0.5) * cell);
     }
@@ -102,7 +107,8 @@ TEST(SvgPicture, DrawsTheRowsAndColumnsInUseUnlessTheGridWasChosen) {
 
 TEST(SvgPicture, LongNamesAreCutToTheirBoxWithTheFullNameAsTooltip) {
     const std::vector<std::string> names = {
-        "a", "market", "a_rather_long_node_name", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84\xE5\x90\x8D\xE5\x89\x8D",
+        "a", "market", "a_rather_long_node_name",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84\xE5\x90\x8D\xE5\x89\x8D",  // wide
         std::string(300, 'x')};
     Drawing d = rowByRow(static_cast<int>(names.size()), 3, 3);
     d.graph.names = names;
@@ -112,8 +118,7 @@ TEST(SvgPicture, LongNamesAreCutToTheirBoxWithTheFullNameAsTooltip) {
     std::size_t cut = 0;
     for (std::size_t v = 0; v < names.size(); ++v) {
         SCOPED_TRACE(names[v]);
-        const std::string id = "node-" + std::to_string(v);
-        const pugi::xml_node node = document.find_node([&](pugi::xml_node n) { return id == n.attribute("id").value(); });
+        const pugi::xml_node node = nodeGroup(document, v);
         EXPECT_EQ(std::string(node.child("title").child_value()), names[v]);
         const pugi::xml_node text = node.child("text");
         const std::string label = text.child_value();
@@ -136,12 +141,11 @@ TEST(SvgPicture, PinnedNodesAreMarkedAndCountedInTheCaption) {
     d.graph.edges = {{0, 1, 1.0}};
     d.layout.pinned = {0, 1, 0, 1};
     const pugi::xml_document document = parsed(layoutSvg(d.layout, d.graph, 0.0));
-    for (int v = 0; v < 4; ++v) {
-        const std::string id = "node-" + std::to_string(v);
-        const pugi::xml_node node = document.find_node([&](pugi::xml_node n) { return id == n.attribute("id").value(); });
+    for (std::size_t v = 0; v < 4; ++v) {
+        const pugi::xml_node node = nodeGroup(document, v);
         const bool pinned = v % 2 == 1;
-        EXPECT_EQ(std::string(node.attribute("class").value()), pinned ? "node pinned" : "node") << id;
-        EXPECT_EQ(node.child("rect").attribute("stroke-width").as_double(), pinned ? 4.0 : 1.5) << id;
+        EXPECT_EQ(std::string(node.attribute("class").value()), pinned ? "node pinned" : "node") << v;
+        EXPECT_EQ(node.child("rect").attribute("stroke-width").as_double(), pinned ? 4.0 : 1.5) << v;
     }
     const std::string caption = document.select_node("//text[@class='caption']").node().child_value();
     EXPECT_NE(caption.find("2 pinned"), std::string::npos) << caption;
@@ -166,7 +170,8 @@ TEST(SvgPicture, ALargeLayoutDropsItsLabelsAndThinsItsEdges) {
     EXPECT_TRUE(all(document, "//g[@class='node']/text").empty());
     EXPECT_EQ(all(document, "//g[@class='node']/title").size(), 5000u);
     std::map<double, int> widths;
-    for (const pugi::xml_node& edge : all(document, "//*[@class='edge']")) ++widths[edge.attribute("stroke-width").as_double()];
+    for (const pugi::xml_node& edge : all(document, "//*[@class='edge']"))
+        ++widths[edge.attribute("stroke-width").as_double()];
     ASSERT_EQ(widths.size(), 3u);
     EXPECT_DOUBLE_EQ(widths.begin()->first, 0.75);
     EXPECT_DOUBLE_EQ(widths.rbegin()->first, 3.0);
