@@ -941,12 +941,12 @@ class Interruption(ToolTest):
                 self.assertEqual(sorted(os.listdir(self.dir)), ["model.lp", "path.edges"])
 
     def test_a_second_signal_stops_the_answer_of_a_huge_name_at_once(self):
-        # 200 MB of NUL bytes: one node whose name makes a grid and a JSON of
+        # A name of 200 MB: one node whose name makes a grid and a JSON of
         # gigabytes. The first SIGTERM lets the answer go on; the second ends it.
-        graph = self.path("nul.bin")
+        graph = self.path("huge-name.txt")
         with open(graph, "wb") as f:
-            f.truncate(200 * 1000 * 1000)
-        process = subprocess.Popen([TOOL, "solve", graph, "--solver", "none", "--json", self.path("nul.json")],
+            f.write(b"n" * (200 * 1000 * 1000))
+        process = subprocess.Popen([TOOL, "solve", graph, "--solver", "none", "--json", self.path("huge-name.json")],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(2)
         process.send_signal(signal.SIGTERM)
@@ -958,7 +958,7 @@ class Interruption(ToolTest):
         # one line; the check that counts is the optimised build's.
         self.assertLess(time.time() - second, 30 if os.environ.get("GRIDLP_SANITIZED") else 5, stderr)
         self.assertEqual(process.returncode, 143, stderr)
-        self.assertEqual(sorted(os.listdir(self.dir)), ["nul.bin"])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["huge-name.txt"])
 
     def test_a_signal_while_standard_input_is_awaited_stops_the_tool(self):
         out = self.write("model.lp", "earlier\n")
