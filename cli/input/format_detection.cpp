@@ -170,7 +170,7 @@ bool looksLikePajek(std::string_view line) {
 
 bool isName(std::string_view field) { return !field.empty() && !parseNumber(field); }
 
-// "a,b,2" lines: two or three comma fields, the first two names, the
+// "a,b,2" lines: two or three comma fields, the first two names, and the
 // second line alike. A matrix's rows hold numbers after the first field,
 // and its header (with or without a corner) is as wide as a row after it.
 bool looksLikeCommaEdges(std::string_view first, LineCursor cursor) {
@@ -179,7 +179,7 @@ bool looksLikeCommaEdges(std::string_view first, LineCursor cursor) {
     for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
         const std::vector<Field> next = splitOn(withoutComment(line.text), ',', 4);
-        return next.size() == fields.size() && isName(next[0].text) && isName(next[1].text);
+        return next.size() >= 2 && next.size() <= 3 && isName(next[0].text) && isName(next[1].text);
     }
     return true;
 }
