@@ -19,6 +19,7 @@
 #include "gridlp/gridlp.h"
 #include "support/lp_rows.h"
 #include "support/model_text.h"
+#include "support/portable_equivalence.h"
 
 namespace {
 
@@ -185,6 +186,12 @@ TEST(GridModel, KeepsTheOptimumOfEveryShapeAndPinSet) {
                     options.grid = &argument.grid;
                     const Written written = writeModel(matrix, options);
                     ASSERT_EQ(written.status, GRIDLP_OK) << label << ": " << written.report.message;
+                    // The portable dialect (for CBC and GLPK) states the same rows.
+                    options.dialect = GRIDLP_DIALECT_PORTABLE;
+                    const Written portable = writeModel(matrix, options);
+                    ASSERT_EQ(portable.status, GRIDLP_OK) << label << ": " << portable.report.message;
+                    const auto mismatch = gridlp::testing::portableMismatch(written.text, portable.text);
+                    EXPECT_FALSE(mismatch) << label << ": " << *mismatch;
                     const auto model = gridlp::testing::splitModel(written.text);
                     ASSERT_TRUE(model) << label;
                     std::vector<LpRow> rows;
@@ -252,6 +259,18 @@ TEST(GridModel, StatesPinsAndTheRectanglesSymmetries) {
         EXPECT_EQ(written.report.iMax, std::max(c.shape.rows, c.shape.columns)) << c.name;
         const std::string bound = " <= " + std::to_string(c.shape.rows + c.shape.columns - 2) + "\n";
         EXPECT_NE(written.text.find("d_0_1" + bound), std::string::npos) << c.name;
+        // The columns a solver numbers: every x_v_r_c of the grid and the three d_i_j.
+        std::vector<std::string> columns;
+        ASSERT_EQ(gridlp_model_columns(matrix.values.data(), 3, 3, &options,
+                                       [](const char* name, void* into) {
+                                           static_cast<std::vector<std::string>*>(into)->push_back(name);
+                                       },
+                                       &columns, nullptr),
+                  GRIDLP_OK);
+        EXPECT_EQ(columns.size(), static_cast<std::size_t>(3 * c.shape.rows * c.shape.columns + 3)) << c.name;
+        const std::string lastCell =
+            "x_2_" + std::to_string(c.shape.rows - 1) + "_" + std::to_string(c.shape.columns - 1);
+        EXPECT_NE(std::find(columns.begin(), columns.end(), lastCell), columns.end()) << c.name;
         for (const std::string& text : c.present) EXPECT_NE(written.text.find(text), std::string::npos) << c.name << ": " << text;
         for (const std::string& text : c.absent) EXPECT_EQ(written.text.find(text), std::string::npos) << c.name << ": " << text;
     }
