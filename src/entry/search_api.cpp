@@ -79,10 +79,12 @@ void copyMethod(const char* method, gridlp_search_report* report) {
     if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
 }
 
-int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid, int* cells,
+int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
+           const std::vector<int>& pinnedCell, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
     request.grid = grid;
+    request.pinnedCell = pinnedCell;
     request.effort = options.effort;
     request.timeLimit = options.timeLimit;
     request.seed = options.seed;
@@ -135,14 +137,16 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     if (nodeCount > 0 && rowStride < nodeCount)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
     GridShape grid;
-    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     const double pairs = static_cast<double>(nodeCount) * (nodeCount - 1.0) / 2.0;
     if (int status = checkStorage(nodeCount, pairs, grid, runCount(options->threads), report)) return status;
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
         if (int status = checkCostRange(graph, grid, report)) return status;
-        return search(graph, *options, grid, cells, start, report);
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
@@ -154,14 +158,16 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     if (int status = checkOptions(options, cells, nodeCount, report)) return status;
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
     GridShape grid;
-    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, runCount(options->threads), report))
         return status;
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
         if (int status = checkCostRange(graph, grid, report)) return status;
-        return search(graph, *options, grid, cells, start, report);
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
