@@ -53,6 +53,22 @@ Edges path(int nodes) {
     return edges;
 }
 
+// Every node like every other: the exact search's automorphism rules apply.
+Edges cycle(int nodes) {
+    Edges edges;
+    edges.nodes = nodes;
+    for (int v = 0; v < nodes; ++v) edges.add(v, (v + 1) % nodes, 1.0);
+    return edges;
+}
+
+// The leaves are twins of one another.
+Edges star(int leaves) {
+    Edges edges;
+    edges.nodes = leaves + 1;
+    for (int v = 1; v <= leaves; ++v) edges.add(0, v, 1.0 + v % 2);
+    return edges;
+}
+
 struct Pin {
     int node, row, column;
 };
@@ -124,6 +140,13 @@ std::vector<Case> cases() {
         {"random 6 on 4 x 3", randomEdges(6, 0.7, 8), 4, 3, {{2, 3, 2}}},
         {"random 5 on 4 x 4, pin on the diagonal", randomEdges(5, 0.8, 3), 4, 4, {{0, 1, 1}}},
         {"random 5 on 4 x 4, pins far apart", randomEdges(5, 0.8, 3), 4, 4, {{4, 0, 3}, {2, 3, 0}}},
+        {"cycle 8 on 2 x 5", cycle(8), 2, 5, {}},
+        {"cycle 8 on 2 x 5, one pin", cycle(8), 2, 5, {{5, 0, 3}}},
+        {"star of 5 leaves on 2 x 4", star(5), 2, 4, {}},
+        {"star of 5 leaves on 2 x 4, a leaf pinned", star(5), 2, 4, {{2, 1, 3}}},
+        {"star of 5 leaves on 3 x 3, a leaf pinned at the centre", star(5), 3, 3, {{3, 1, 1}}},
+        // A pinned leaf cannot trade cells with its twins.
+        {"star of 5 leaves on 2 x 4, centre and a leaf pinned", star(5), 2, 4, {{0, 0, 1}, {2, 1, 3}}},
         {"path 5 on 2 x 3, every node but one pinned", path(5), 2, 3, {{0, 0, 0}, {1, 1, 2}, {3, 0, 1}, {4, 1, 1}}},
     };
 }
