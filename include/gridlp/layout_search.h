@@ -142,6 +142,16 @@ GRIDLP_API int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCoun
                                                const int* edgeTo, const double* edgeWeight, int gridSide,
                                                double* bound, gridlp_search_report* report);
 
+/* As gridlp_layout_lower_bound_edges, on the grid of grid (gridlp.h; null,
+ * or rows and columns both 0: the model's square). The grid is checked as
+ * the search checks options->grid, pins included; the bound holds for every
+ * layout of the grid, so for those that keep the pins too, which it leaves
+ * out. report->gridSide is the side of a square grid, 0 for a rectangle. */
+GRIDLP_API int gridlp_layout_lower_bound_grid_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
+                                                    const int* edgeTo, const double* edgeWeight,
+                                                    const gridlp_grid* grid, double* bound,
+                                                    gridlp_search_report* report);
+
 /* Exact search: a branch and bound over the placements of the nodes that
  * proves its layout optimal when it has ruled out every other. It takes the
  * graph as gridlp_search_layout_edges does, and of the options timeLimit (0:

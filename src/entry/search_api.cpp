@@ -110,6 +110,26 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, GridS
     return GRIDLP_OK;
 }
 
+// The bound of every layout on the grid, which the two C calls share.
+int lowerBound(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo, const double* edgeWeight,
+               GridShape grid, double* bound, gridlp_search_report* report) {
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
+    return guarded(report, [&] {
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        gridlp::search::BoundLimits limits;
+        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
+        *bound = found.value;
+        if (report) {
+            report->lowerBound = found.value;
+            copyMethod(found.method, report);
+            report->gridSide = reportedSide(grid);
+        }
+        return static_cast<int>(GRIDLP_OK);
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,21 +199,23 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
     GridShape grid;
     if (int status = resolveGrid(gridSide, nodeCount, grid, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
-    return guarded(report, [&] {
-        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, grid, report)) return status;
-        gridlp::search::BoundLimits limits;
-        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
-        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
-        *bound = found.value;
-        if (report) {
-            report->lowerBound = found.value;
-            copyMethod(found.method, report);
-            report->gridSide = reportedSide(grid);
-        }
-        return static_cast<int>(GRIDLP_OK);
-    });
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
+}
+
+int gridlp_layout_lower_bound_grid_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                                         const double* edgeWeight, const gridlp_grid* shape, double* bound,
+                                         gridlp_search_report* report) {
+    clearReport(report);
+    if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.grid = shape;
+    GridShape grid;
+    std::vector<int> pinnedCell;  // checked, then left out: the bound holds without them
+    if (int status = resolveSearchGrid(options, nodeCount, grid, pinnedCell, report)) return status;
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
 }
 
 }  // extern "C"

@@ -15,8 +15,6 @@
 
 #include "graph/grid_shape.h"
 #include "gridlp/layout_search.h"
-#include "search/lower_bound.h"
-#include "search/sparse_graph.h"
 
 namespace {
 
@@ -169,11 +167,21 @@ struct Result {
     gridlp_search_report report{};
 };
 
-enum class Call { Layout, Exact };
+enum class Call { Layout, Exact, Bound };
 
+// Bound: gridlp_layout_lower_bound_grid_edges on options.grid, the bound in
+// report.lowerBound.
 Result run(Call call, const Edges& edges, const gridlp_search_options& options) {
     Result result;
     result.cells.assign(static_cast<std::size_t>(edges.nodes), -1);
+    if (call == Call::Bound) {
+        double bound = -1.0;
+        result.status = gridlp_layout_lower_bound_grid_edges(edges.nodes, edges.count(), edges.from.data(),
+                                                             edges.to.data(), edges.weight.data(), options.grid,
+                                                             &bound, &result.report);
+        EXPECT_EQ(bound, result.status == GRIDLP_OK ? result.report.lowerBound : -1.0);
+        return result;
+    }
     auto* search = call == Call::Layout ? gridlp_search_layout_edges : gridlp_exact_search_edges;
     result.status = search(edges.nodes, edges.count(), edges.from.data(), edges.to.data(), edges.weight.data(),
                            &options, result.cells.data(), &result.report);
@@ -236,9 +244,10 @@ TEST(RectangleSearch, MatchesExhaustiveEnumerationWithPins) {
         EXPECT_EQ(exact.report.cost, optimum);
 
         // The bound alone, which ignores the pins, on the same rectangle.
-        const gridlp::search::SparseGraph graph = gridlp::search::graphFromEdges(
-            c.edges.nodes, c.edges.count(), c.edges.from.data(), c.edges.to.data(), c.edges.weight.data());
-        EXPECT_LE(gridlp::search::layoutLowerBound(graph, {c.rows, c.columns}, {}).value, optimum);
+        const Result bound = run(Call::Bound, c.edges, options);
+        ASSERT_EQ(bound.status, GRIDLP_OK) << bound.report.message;
+        EXPECT_LE(bound.report.lowerBound, optimum);
+        EXPECT_EQ(bound.report.gridSide, c.rows == c.columns ? c.rows : 0);
     }
 }
 
@@ -267,9 +276,11 @@ TEST(RectangleSearch, RefusesBadShapesAndPins) {
         {"cell taken twice", {2, 4, 2, nullptr, nullptr}, {1, 2}, {5, 5}, 0, false, "same cell 5"},
         {"start moves a pin", {2, 4, 1, nullptr, nullptr}, {2}, {7}, 0, true, "pinned node 2"},
     };
-    for (const Call call : {Call::Layout, Call::Exact})
+    for (const Call call : {Call::Layout, Call::Exact, Call::Bound})
         for (const Refusal& refusal : refusals) {
             SCOPED_TRACE(refusal.name);
+            // The bound alone takes no side and no start.
+            if (call == Call::Bound && (refusal.withStart || refusal.gridSide != 0)) continue;
             gridlp_grid grid = refusal.grid;
             if (!refusal.nodes.empty()) {
                 grid.fixedNodes = refusal.nodes.data();
