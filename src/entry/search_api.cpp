@@ -21,6 +21,7 @@
 namespace {
 
 using namespace gridlp::entry;
+using gridlp::GridShape;
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
 
@@ -49,8 +50,8 @@ double physicalMemoryBytes() {
 // machine's memory: the edges twice (neighbour and weight) plus the sorting
 // copy, and per run the node of every cell (a table of the taken cells on a
 // grid much larger than the graph) and a layout of every node.
-int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_search_report* report) {
-    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(static_cast<long long>(side) * side, nodeCount);
+int checkStorage(int nodeCount, double edgeEntries, GridShape grid, int runs, gridlp_search_report* report) {
+    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(grid.cellCount(), nodeCount);
     const double bytes = edgeEntries * 16.0 + edgeEntries * 2.0 * 12.0 + nodeCount * 64.0 +
                          static_cast<double>(runs) * (cellBytes * 2.0 + nodeCount * 32.0);
     const double memory = physicalMemoryBytes();
@@ -78,10 +79,12 @@ void copyMethod(const char* method, gridlp_search_report* report) {
     if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
 }
 
-int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
+int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
+           const std::vector<int>& pinnedCell, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
-    request.side = side;
+    request.grid = grid;
+    request.pinnedCell = pinnedCell;
     request.effort = options.effort;
     request.timeLimit = options.timeLimit;
     request.seed = options.seed;
@@ -95,7 +98,7 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
         report->cost = outcome.cost;
         report->lowerBound = outcome.lowerBound;
         copyMethod(outcome.boundMethod, report);
-        report->gridSide = side;
+        report->gridSide = reportedSide(grid);
         report->provenOptimal = gridlp::search::meetsBound(outcome.cost, outcome.lowerBound);
         report->stopReason = outcome.end == gridlp::search::SearchEnd::Time     ? GRIDLP_SEARCH_STOP_TIME
                              : outcome.end == gridlp::search::SearchEnd::Effort ? GRIDLP_SEARCH_STOP_EFFORT
@@ -105,6 +108,26 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
         report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return GRIDLP_OK;
+}
+
+// The bound of every layout on the grid, which the two C calls share.
+int lowerBound(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo, const double* edgeWeight,
+               GridShape grid, double* bound, gridlp_search_report* report) {
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
+    return guarded(report, [&] {
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        gridlp::search::BoundLimits limits;
+        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
+        *bound = found.value;
+        if (report) {
+            report->lowerBound = found.value;
+            copyMethod(found.method, report);
+            report->gridSide = reportedSide(grid);
+        }
+        return static_cast<int>(GRIDLP_OK);
+    });
 }
 
 }  // namespace
@@ -133,15 +156,17 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     if (nodeCount > 0 && !weights) return failure(report, GRIDLP_ERROR_ARGUMENT, "no weight matrix given");
     if (nodeCount > 0 && rowStride < nodeCount)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
-    int side = 0;
-    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    GridShape grid;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     const double pairs = static_cast<double>(nodeCount) * (nodeCount - 1.0) / 2.0;
-    if (int status = checkStorage(nodeCount, pairs, side, runCount(options->threads), report)) return status;
+    if (int status = checkStorage(nodeCount, pairs, grid, runCount(options->threads), report)) return status;
     return guarded(report, [&] {
-        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        return search(graph, *options, side, cells, start, report);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
@@ -152,15 +177,17 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     clearReport(report);
     if (int status = checkOptions(options, cells, nodeCount, report)) return status;
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
-    int side = 0;
-    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, runCount(options->threads), report))
+    GridShape grid;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, runCount(options->threads), report))
         return status;
     return guarded(report, [&] {
-        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        return search(graph, *options, side, cells, start, report);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
@@ -170,23 +197,25 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     clearReport(report);
     if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
-    int side = 0;
-    if (int status = resolveSide(gridSide, nodeCount, side, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, 0, report)) return status;
-    return guarded(report, [&] {
-        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        gridlp::search::BoundLimits limits;
-        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
-        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, side, limits);
-        *bound = found.value;
-        if (report) {
-            report->lowerBound = found.value;
-            copyMethod(found.method, report);
-            report->gridSide = side;
-        }
-        return static_cast<int>(GRIDLP_OK);
-    });
+    GridShape grid;
+    if (int status = resolveGrid(gridSide, nodeCount, grid, report)) return status;
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
+}
+
+int gridlp_layout_lower_bound_grid_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                                         const double* edgeWeight, const gridlp_grid* shape, double* bound,
+                                         gridlp_search_report* report) {
+    clearReport(report);
+    if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.grid = shape;
+    GridShape grid;
+    std::vector<int> pinnedCell;  // checked, then left out: the bound holds without them
+    if (int status = resolveSearchGrid(options, nodeCount, grid, pinnedCell, report)) return status;
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
 }
 
 }  // extern "C"

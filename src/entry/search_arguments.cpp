@@ -27,7 +27,7 @@ int failure(gridlp_search_report* report, int status, const std::string& text) {
     return status;
 }
 
-int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report) {
+int resolveGrid(int requested, int nodeCount, GridShape& grid, gridlp_search_report* report) {
     if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
     const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
     if (resolved > kLargestSide)
@@ -37,7 +37,71 @@ int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* r
         return failure(report, GRIDLP_ERROR_ARGUMENT,
                        "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
                            " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
-    side = static_cast<int>(resolved);
+    grid = GridShape::square(static_cast<int>(resolved));
+    return GRIDLP_OK;
+}
+
+int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridShape& grid,
+                      std::vector<int>& pinnedCell, gridlp_search_report* report) {
+    pinnedCell.clear();
+    const gridlp_grid* shape = options.grid;
+    if (!shape || (shape->rows == 0 && shape->columns == 0)) {
+        if (int status = resolveGrid(options.gridSide, nodeCount, grid, report)) return status;
+    } else {
+        if (shape->rows < 0 || shape->columns < 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid's rows or columns are negative");
+        if (shape->rows == 0 || shape->columns == 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid has rows but no columns, or columns but no rows");
+        if (options.gridSide != 0 && (options.gridSide != shape->rows || options.gridSide != shape->columns))
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the grid side " + std::to_string(options.gridSide) + " disagrees with the grid of " +
+                               std::to_string(shape->rows) + " x " + std::to_string(shape->columns));
+        const GridShape asked{shape->rows, shape->columns};
+        if (asked.cellCount() > kLargestSide * kLargestSide)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
+                               " has more cells than the search can number");
+        if (asked.cellCount() < nodeCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
+                               " has " + std::to_string(asked.cellCount()) + " cells, fewer than the " +
+                               std::to_string(nodeCount) + " nodes");
+        grid = asked;
+    }
+    if (!shape || shape->fixedCount == 0) return GRIDLP_OK;
+    if (shape->fixedCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the count of pinned nodes is negative");
+    if (!shape->fixedNodes || !shape->fixedCells)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "pinned nodes are counted but their nodes or cells are not given");
+    pinnedCell.assign(static_cast<std::size_t>(nodeCount), gridlp::search::kEmptyCell);
+    gridlp::search::CellOccupancy holder(grid.cellCount(), nodeCount);
+    for (int k = 0; k < shape->fixedCount; ++k) {
+        const int node = shape->fixedNodes[k], cell = shape->fixedCells[k];
+        if (node < 0 || node >= nodeCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "pinned node " + std::to_string(node) + " is outside 0.." + std::to_string(nodeCount - 1L));
+        if (pinnedCell[node] != gridlp::search::kEmptyCell)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "node " + std::to_string(node) + " is pinned twice");
+        if (cell < 0 || cell >= grid.cellCount())
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "node " + std::to_string(node) + " is pinned to cell " + std::to_string(cell) +
+                               ", outside the grid of " + std::to_string(grid.cellCount()) + " cells");
+        if (const int other = holder.nodeAt(cell); other != gridlp::search::kEmptyCell)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "nodes " + std::to_string(other) + " and " + std::to_string(node) +
+                               " are pinned to the same cell " + std::to_string(cell));
+        holder.set(cell, node);
+        pinnedCell[node] = cell;
+    }
+    return GRIDLP_OK;
+}
+
+int checkStartKeepsPins(const int* start, const std::vector<int>& pinnedCell, gridlp_search_report* report) {
+    if (!start) return GRIDLP_OK;
+    for (std::size_t node = 0; node < pinnedCell.size(); ++node)
+        if (pinnedCell[node] != gridlp::search::kEmptyCell && start[node] != pinnedCell[node])
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts pinned node " + std::to_string(node) + " on cell " +
+                               std::to_string(start[node]) + ", not its cell " + std::to_string(pinnedCell[node]));
     return GRIDLP_OK;
 }
 
@@ -52,9 +116,9 @@ int checkOptionValues(const gridlp_search_options* options, int* cells, int node
     return GRIDLP_OK;
 }
 
-int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
+int checkStart(const int* start, int nodeCount, GridShape grid, gridlp_search_report* report) {
     if (!start) return GRIDLP_OK;
-    const long long cellCount = static_cast<long long>(side) * side;
+    const long long cellCount = grid.cellCount();
     // The node of each cell, a table of the taken cells alone on a grid much
     // larger than the graph.
     gridlp::search::CellOccupancy holder(cellCount, nodeCount);
@@ -85,11 +149,11 @@ int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* t
 // Refuses a graph whose layouts could cost more than doubles hold with room
 // to spare: the bounds sum weights times distances over nodes and cells, and
 // their potentials and margins multiply such sums by the cell count, so the
-// most a layout can cost (total weight x the longest distance 2 (side - 1))
-// must stay far below DBL_MAX.
-int checkCostRange(const gridlp::search::SparseGraph& graph, int side, gridlp_search_report* report) {
+// most a layout can cost (total weight x the longest distance, the grid's
+// diameter) must stay far below DBL_MAX.
+int checkCostRange(const gridlp::search::SparseGraph& graph, GridShape grid, gridlp_search_report* report) {
     constexpr double kCostHeadroom = 1e30;
-    const double longest = 2.0 * (side - 1);
+    const double longest = grid.diameter();
     const double most = graph.totalWeight * longest;
     if (!std::isfinite(graph.totalWeight) || !std::isfinite(most) || most > DBL_MAX / kCostHeadroom) {
         char text[64];

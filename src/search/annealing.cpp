@@ -16,10 +16,12 @@ constexpr long long kCheckInterval = 1024;
 
 class Annealer {
 public:
-    Annealer(const SparseGraph& graph, int side, const std::vector<int>& start, std::uint64_t seed)
-        : graph_(graph), side_(side), layout_(graph, side, start), random_(seed) {
+    Annealer(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, std::uint64_t seed,
+             const std::vector<int>* pinnedCell)
+        : graph_(graph), grid_(grid), layout_(graph, grid, start), random_(seed),
+          pinnedCell_(pinnedCell && !pinnedCell->empty() ? pinnedCell : nullptr) {
         for (int node = 0; node < graph.nodeCount; ++node)
-            if (graph.degree(node) > 0) movable_.push_back(node);
+            if (graph.degree(node) > 0 && !pinned(node)) movable_.push_back(node);
     }
 
     bool anythingToMove() const { return !movable_.empty(); }
@@ -33,20 +35,20 @@ public:
             const long long first = graph_.first[node];
             const int neighbour = graph_.neighbours[first + random_.below(graph_.degree(node))];
             const int cell = layout_.cellOf(neighbour);
-            row = cell / side_ + random_.below(3) - 1;
-            column = cell % side_ + random_.below(3) - 1;
+            row = grid_.rowOf(cell) + random_.below(3) - 1;
+            column = grid_.columnOf(cell) + random_.below(3) - 1;
         } else if (kind == 2) {
             medianOfNeighbours(node, row, column);
             row += random_.below(3) - 1;
             column += random_.below(3) - 1;
         } else {
             const int cell = layout_.cellOf(node);
-            row = cell / side_ + random_.below(2 * radius + 1) - radius;
-            column = cell % side_ + random_.below(2 * radius + 1) - radius;
+            row = grid_.rowOf(cell) + random_.below(2 * radius + 1) - radius;
+            column = grid_.columnOf(cell) + random_.below(2 * radius + 1) - radius;
         }
-        row = std::clamp(row, 0, side_ - 1);
-        column = std::clamp(column, 0, side_ - 1);
-        return row * side_ + column;
+        row = std::clamp(row, 0, grid_.rows - 1);
+        column = std::clamp(column, 0, grid_.columns - 1);
+        return grid_.cellAt(row, column);
     }
 
     // Mean uphill step of random moves from the current layout.
@@ -55,7 +57,9 @@ public:
         int count = 0;
         for (int k = 0; k < samples; ++k) {
             const int node = movable_[random_.below(static_cast<int>(movable_.size()))];
-            const double delta = layout_.moveDelta(node, random_.below(side_ * side_));
+            const int cell = random_.below(static_cast<int>(grid_.cellCount()));
+            if (holdsPin(cell)) continue;
+            const double delta = layout_.moveDelta(node, cell);
             if (delta > 0.0) {
                 sum += delta;
                 ++count;
@@ -66,7 +70,7 @@ public:
 
     RunResult run(bool goodStart, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
         RunResult result;
-        double cost = startCost ? *startCost : layoutCost(graph_, side_, layout_.cells());
+        double cost = startCost ? *startCost : layoutCost(graph_, grid_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
@@ -86,7 +90,9 @@ public:
         const long long snapshotInterval = (graph_.nodeCount / kCheckInterval + 1) * kCheckInterval;
 
         double temperature = hot;
-        int radius = goodStart ? std::max(2, side_ / 8) : side_;
+        // The move radius spans the grid's longer side when hot.
+        const int span = std::max(grid_.rows, grid_.columns);
+        int radius = goodStart ? std::max(2, span / 8) : span;
         long long moves = 0;
         for (;;) {
             if (limits.effort > 0 && moves == limits.effort) {
@@ -116,7 +122,7 @@ public:
                 }
                 temperature = hot * std::pow(cold / hot, progress);
                 const double share = temperature / hot;
-                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * share));
+                radius = std::max(2, static_cast<int>((goodStart ? span / 8.0 : span) * share));
                 if (moves % snapshotInterval == 0 && cost < result.cost) {
                     result.cost = cost;
                     result.cells = layout_.cells();
@@ -125,14 +131,14 @@ public:
             ++moves;
             const int node = movable_[random_.below(movableCount)];
             const int cell = proposeCell(node, radius);
-            if (cell == layout_.cellOf(node)) continue;
+            if (cell == layout_.cellOf(node) || holdsPin(cell)) continue;
             const double delta = layout_.moveDelta(node, cell);
             if (delta > 0.0 && random_.unit() >= std::exp(-delta / temperature)) continue;
             layout_.move(node, cell);
             cost += delta;
             if (delta < 0.0 && meetsBound(cost, limits.lowerBound)) {
                 // Sums drift: confirm with a fresh count before stopping.
-                cost = layoutCost(graph_, side_, layout_.cells());
+                cost = layoutCost(graph_, grid_, layout_.cells());
                 if (meetsBound(cost, limits.lowerBound)) {
                     result.end = RunEnd::Bound;
                     break;
@@ -142,7 +148,7 @@ public:
         result.moves = moves;
         // With no move made the layout is the start, whose cost is known.
         if (moves == 0) return result;
-        const double finalCost = layoutCost(graph_, side_, layout_.cells());
+        const double finalCost = layoutCost(graph_, grid_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
             result.cells = layout_.cells();
@@ -151,13 +157,21 @@ public:
     }
 
 private:
+    bool pinned(int node) const { return pinnedCell_ && (*pinnedCell_)[node] != kEmptyCell; }
+    // A move into the cell would swap its pinned node out.
+    bool holdsPin(int cell) const {
+        if (!pinnedCell_) return false;
+        const int occupant = layout_.nodeAt(cell);
+        return occupant != kEmptyCell && pinned(occupant);
+    }
+
     void medianOfNeighbours(int node, int& row, int& column) {
         rows_.clear();
         columns_.clear();
         for (long long k = graph_.first[node]; k < graph_.first[node + 1]; ++k) {
             const int cell = layout_.cellOf(graph_.neighbours[k]);
-            rows_.push_back(cell / side_);
-            columns_.push_back(cell % side_);
+            rows_.push_back(grid_.rowOf(cell));
+            columns_.push_back(grid_.columnOf(cell));
         }
         const auto middle = static_cast<std::ptrdiff_t>(rows_.size() / 2);
         std::nth_element(rows_.begin(), rows_.begin() + middle, rows_.end());
@@ -167,18 +181,19 @@ private:
     }
 
     const SparseGraph& graph_;
-    int side_;
+    GridShape grid_;
     GridLayout layout_;
     RandomSource random_;
+    const std::vector<int>* pinnedCell_;
     std::vector<int> movable_;
     std::vector<int> rows_, columns_;
 };
 
 }  // namespace
 
-RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
+RunResult annealFrom(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, bool goodStart,
                      std::uint64_t seed, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
-    Annealer annealer(graph, side, start, seed);
+    Annealer annealer(graph, grid, start, seed, limits.pinnedCell);
     return annealer.run(goodStart, runIndex, limits, startCost);
 }
 

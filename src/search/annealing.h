@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/search_progress.h"
 #include "search/sparse_graph.h"
 
@@ -28,6 +29,10 @@ struct SearchLimits {
     // Optional: where runs offer the costs of better layouts and count their
     // moves, for the caller's progress reports.
     SearchProgress* progress = nullptr;
+    // Optional: the cell of every pinned node, kEmptyCell for the others
+    // (null or empty: none pinned). Pinned nodes never move, and no node
+    // moves into their cells.
+    const std::vector<int>* pinnedCell = nullptr;
 };
 
 enum class RunEnd { Time, Effort, Bound, Cancel, Overtaken };
@@ -44,7 +49,7 @@ struct RunResult {
 // survives; a random one is heated until most moves are accepted. startCost,
 // when given, is layoutCost of start: runs from the same start on a large
 // graph count it once between them.
-RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
+RunResult annealFrom(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, bool goodStart,
                      std::uint64_t seed, int runIndex, const SearchLimits& limits,
                      std::optional<double> startCost = std::nullopt);
 

@@ -4,19 +4,21 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/annealing.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
 
 struct ExactRequest {
-    int side = 0;
+    GridShape grid;
     double timeLimit = 0.0;  // seconds from start; 0: none
     const volatile int* cancel = nullptr;
     Clock::time_point start;
     std::vector<int> incumbent;  // the cell of every node: the first layout to beat
     double knownBound = 0.0;     // a lower bound already known, kept when the tree's is weaker
     int threads = 1;             // threads that share the tree; 0: one per core
+    std::vector<int> pinnedCell;  // pinned_nodes.h; empty: nothing pinned
 };
 
 enum class ExactEnd { Proven, Time, Cancel };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/annealing.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
@@ -11,12 +12,13 @@
 namespace gridlp::search {
 
 struct SearchRequest {
-    int side = 0;
+    GridShape grid;
     long long effort = 0;
     double timeLimit = 0.0;
     unsigned long long seed = 1;
     int threads = 1;
-    const int* startCells = nullptr;  // nodeCount cells, already checked
+    const int* startCells = nullptr;  // nodeCount cells, already checked (pins kept)
+    std::vector<int> pinnedCell;      // pinned_nodes.h; empty: nothing pinned
     const volatile int* cancel = nullptr;
     Clock::time_point start;
 };
