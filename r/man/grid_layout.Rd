@@ -36,8 +36,9 @@ grid_layout(graph, time_limit = 1, seed = 1, threads = 0, effort = 0,
     \code{E(graph)$weight}.}
 }
 \details{
-The grid's shape and pins are handed to the library, which takes them into
-account from the version that reads them on.
+The grid's shape and pins go to the library (\code{gridlp_grid}): rows times
+columns must hold the nodes, and the pinned cells must differ; the library's
+message says what is wrong otherwise.
 
 Ctrl-C stops the search within moments and returns the best layout found so
 far, with a warning.

@@ -103,3 +103,15 @@ test_that("pinned nodes stay on their cells, given in the layout's own terms", {
   l <- grid_layout(upper, time_limit = 0.2, fixed = data.frame(x = 1, y = -2, row.names = "c"))
   expect_equal(unname(l["c", ]), c(1, -2))
 })
+
+test_that("a rectangle of rows x columns holds the layout, and one too small is the library's error", {
+  upper <- house_upper()
+  l <- grid_layout(upper, time_limit = 0.2, rows = 2, columns = 4, fixed = rbind(f = c(3, -1)))
+  expect_true(all(l[, "x"] %in% 0:3 & l[, "y"] %in% c(0, -1)))
+  expect_equal(anyDuplicated(paste(l[, "x"], l[, "y"])), 0L)
+  expect_equal(unname(l["f", ]), c(3, -1))
+  expect_equal(attr(l, "cost"), layout_cost(l, upper))
+  expect_error(grid_layout(upper, rows = 1, columns = 4), "gridlp: a grid of 1 x 4 has 4 cells, fewer than the 6 nodes")
+  path <- withr_tempfile(".lp")
+  expect_equal(write_model(upper, path, rows = 2, columns = 4)$rows[["placement"]], 6 + 8)
+})
