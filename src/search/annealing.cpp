@@ -69,6 +69,8 @@ public:
         double cost = startCost ? *startCost : layoutCost(graph_, side_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
+        SearchProgress* progress = limits.progress;
+        if (progress) progress->offerCost(cost);
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
             result.end = RunEnd::Bound;
             return result;
@@ -88,15 +90,21 @@ public:
         double temperature = hot;
         int radius = goodStart ? std::max(2, side_ / 8) : side_;
         long long moves = 0;
+        // Moves are counted into the progress once per check, not one by one.
+        long long movesReported = 0;
         for (;;) {
             if (limits.effort > 0 && moves == limits.effort) {
                 result.end = RunEnd::Effort;
                 break;
             }
             if (moves % kCheckInterval == 0) {
-                double progress = 0.0;
+                if (progress) {
+                    progress->addMoves(moves - movesReported);
+                    movesReported = moves;
+                }
+                double share = 0.0;
                 if (limits.effort > 0) {
-                    progress = static_cast<double>(moves) / static_cast<double>(limits.effort);
+                    share = static_cast<double>(moves) / static_cast<double>(limits.effort);
                 }
                 if (limits.timeLimit > 0.0) {
                     const double elapsed = std::chrono::duration<double>(Clock::now() - limits.start).count();
@@ -104,7 +112,7 @@ public:
                         result.end = RunEnd::Time;
                         break;
                     }
-                    progress = std::max(progress, elapsed / limits.timeLimit);
+                    share = std::max(share, elapsed / limits.timeLimit);
                 }
                 if (limits.cancel && *limits.cancel) {
                     result.end = RunEnd::Cancel;
@@ -114,12 +122,13 @@ public:
                     result.end = RunEnd::Overtaken;
                     break;
                 }
-                temperature = hot * std::pow(cold / hot, progress);
-                const double share = temperature / hot;
-                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * share));
+                temperature = hot * std::pow(cold / hot, share);
+                const double heat = temperature / hot;
+                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * heat));
                 if (moves % snapshotInterval == 0 && cost < result.cost) {
                     result.cost = cost;
                     result.cells = layout_.cells();
+                    if (progress) progress->offerCost(cost);
                 }
             }
             ++moves;
@@ -140,12 +149,14 @@ public:
             }
         }
         result.moves = moves;
+        if (progress) progress->addMoves(moves - movesReported);
         // With no move made the layout is the start, whose cost is known.
         if (moves == 0) return result;
         const double finalCost = layoutCost(graph_, side_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
             result.cells = layout_.cells();
+            if (progress) progress->offerCost(finalCost);
         }
         return result;
     }

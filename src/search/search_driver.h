@@ -19,6 +19,8 @@ struct SearchRequest {
     const int* startCells = nullptr;  // nodeCount cells, already checked
     const volatile int* cancel = nullptr;
     Clock::time_point start;
+    // Optional: where the search reports its phase, bound and costs.
+    SearchProgress* progress = nullptr;
 };
 
 enum class SearchEnd { Time, Effort, Bound, Cancel };
