@@ -21,6 +21,7 @@
 #include "commands/solve_answer.h"
 #include "common/deadline_cancel.h"
 #include "common/number_text.h"
+#include "common/progress_line.h"
 #include "common/signals.h"
 #include "common/text_file.h"
 #include "gridlp/gridlp.h"
@@ -56,7 +57,23 @@ struct SolveValues {
     ModelOptionValues model;
     const CLI::Option* dialectOption = nullptr;
     const CLI::Option* timeLimitOption = nullptr;
+    unsigned long long seed = 1;
+    int threads = 0;
+    long long moves = 0;
+    bool quiet = false;
+    const CLI::App* command = nullptr;
 };
+
+// Without --time-limit a run answers within this many seconds.
+constexpr double kDefaultTimeLimit = 60.0;
+
+// Options that only act on the model or the solver's run, refused where
+// there is none (--solver none or exact), and those that only act on the
+// layout search, refused with --no-search.
+const char* const kModelOptions[] = {"--cuts",      "--symmetry",     "--stars",     "--triangles",
+                                     "--cliques",   "--five-cycles",  "--neighbourhood", "--fill-grid",
+                                     "--dialect",   "--save-solution"};
+const char* const kSearchOptions[] = {"--seed", "--moves", "--threads"};
 
 bool copyFile(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
@@ -72,14 +89,16 @@ bool copyFile(const std::string& from, const std::string& to) {
     return false;
 }
 
-// A time limit is a finite number of seconds above 0, as strtod reads it.
+// A time limit is a finite number of seconds above 0, as strtod reads it,
+// or 0 or "none" for no limit (read as 0).
 const CLI::Validator kSeconds(
     [](std::string& text) -> std::string {
+        if (text == "none") text = "0";
         errno = 0;
         char* end = nullptr;
         const double seconds = std::strtod(text.c_str(), &end);
-        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0) return {};
-        return "expected a number of seconds above 0, found '" + text + "'";
+        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds >= 0) return {};
+        return "expected a number of seconds (0 or none for no limit), found '" + text + "'";
     },
     "SECONDS");
 
@@ -97,6 +116,7 @@ constexpr double kLeastSolverSeconds = 0.05;
 constexpr std::chrono::milliseconds kSolverOverrun{1000};
 
 void printSearchLine(const SearchOutcome& search) {
+    if (quiet()) return;
     std::string verdict = search.provenOptimal ? "optimal: it meets the lower bound"
                                                : "lower bound " + numberText(search.lowerBound);
     std::fprintf(stderr, "gridlp: search: cost %s in %.2f s (%s)\n", numberText(search.cost).c_str(), search.seconds,
@@ -205,8 +225,12 @@ struct SolveRun {
     std::optional<SearchOutcome> search;
     SolverPart solverPart;
 
+    // --time-limit given: the limit then binds --moves' search too.
+    bool timeLimitGiven = values.timeLimitOption && values.timeLimitOption->count() > 0;
+
     explicit SolveRun(const SolveValues& given) : values(given) {
-        if (values.timeLimitOption && values.timeLimitOption->count() > 0) timeLimit = values.timeLimit;
+        timeLimit = timeLimitGiven ? values.timeLimit : kDefaultTimeLimit;
+        if (*timeLimit == 0.0) timeLimit.reset();
         // A limit the clock cannot reach from now is no deadline at all (half
         // its range, so that the solver's overrun added later cannot overflow
         // either, and over a century still); the solver then gets no limit.
@@ -259,6 +283,13 @@ PhaseEnd checkArguments(const SolveRun& run) {
     if (run.searchAlone && !values.saveSolution.empty())
         return refused(kExitBadInput,
                        "--solver " + values.solver + " writes no solver's solution to save; leave out --save-solution");
+    for (const char* name : kModelOptions)
+        if (run.searchAlone && values.command->get_option(name)->count() > 0)
+            return refused(kExitBadInput, std::string(name) + " acts on the model, which --solver " + values.solver +
+                                              " does not write; leave it out");
+    for (const char* name : kSearchOptions)
+        if (values.noSearch && values.command->get_option(name)->count() > 0)
+            return refused(kExitBadInput, std::string(name) + " acts on the layout search, which --no-search leaves out");
     if (const std::string problem = unwritableOutput(outputs); !problem.empty())
         return refused(kExitOutputFailure, problem);
     if (run.solver && values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
@@ -294,13 +325,22 @@ PhaseEnd readInput(SolveRun& run) {
 PhaseEnd searchLayouts(SolveRun& run) {
     if (!run.runSearch) return std::nullopt;
     const int n = run.input.n;
+    SearchBudget budget = exactSearchRuns(run.values.solver, n) ? searchBudgetBeforeExact(run.timeLimit, n)
+                                                                : searchBudget(run.timeLimit, run.searchAlone, n);
+    if (run.values.moves > 0) {
+        // A number of moves and no clock: the same seed gives the same layout.
+        // A --time-limit given as well still stops the search.
+        budget.effort = run.values.moves;
+        if (!run.timeLimitGiven) budget.seconds = 0.0;
+    }
+    SearchSettings settings;
+    settings.seed = run.values.seed;
+    settings.threads = run.values.threads;
+    settings.progress = progressMode();
     try {
-        run.search = searchLayout(run.input,
-                                  exactSearchRuns(run.values.solver, n) ? searchBudgetBeforeExact(run.timeLimit, n)
-                                                                        : searchBudget(run.timeLimit, run.searchAlone, n),
-                                  cancelFlag());
+        run.search = searchLayout(run.input, budget, cancelFlag(), settings);
         printSearchLine(*run.search);
-        runExactPhase(run.input, run.values.solver, run.deadline, cancelFlag(), *run.search);
+        runExactPhase(run.input, run.values.solver, run.deadline, cancelFlag(), *run.search, settings);
     } catch (const SearchError& error) {
         std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
         if (run.searchAlone) return kExitBadInput;
@@ -330,6 +370,9 @@ PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolde
     if (!scratch.ok()) return run.fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
     model.options = toGridlpOptions(run.values.model);
     if (needsPortableDialect(*run.solver)) model.options.dialect = GRIDLP_DIALECT_PORTABLE;
+    if (*run.solver == Solver::Highs)
+        if (const std::string problem = highsMemoryProblem(run.input.n, model.options.dialect); !problem.empty())
+            return run.fallBack(problem, kExitSolverFailure, "no model: too large for HiGHS");
     if (const std::string problem = modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
                                                      "set TMPDIR to a directory with more room");
         !problem.empty())
@@ -423,6 +466,7 @@ int runModelSolver(SolveRun& run, const ScratchDirectory& scratch, const ModelFi
 
 // The phases in order: arguments, graph, searches, model, solver, answer.
 int runSolve(const SolveValues& values) {
+    setQuiet(values.quiet);
     SolveRun run(values);
     if (const PhaseEnd end = checkArguments(run)) return *end;
     setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
@@ -456,8 +500,20 @@ void addSolveCommand(CLI::App& app) {
                     "Leave out the layout search that runs first and starts the solver from its layout");
     values->timeLimitOption =
         solve->add_option("--time-limit", values->timeLimit,
-                          "Answer within this many seconds: search, model writing and solver together")
-            ->check(kSeconds);
+                          "Answer within this many seconds: search, model, solver and pictures together; 0 or none: no limit")
+            ->transform(kSeconds)
+            ->option_text("SECONDS=60");
+    solve->add_option("--seed", values->seed, "Seed of the layout search's random moves")->option_text("N=1");
+    solve->add_option("--threads", values->threads,
+                      "Parallel runs of the layout search and threads of the exact search; 0: one per core")
+        ->check(CLI::Range(0, 1024))
+        ->option_text("N=0");
+    solve->add_option("--moves", values->moves,
+                      "Moves of each layout search run; without --time-limit the search then has no clock, and the "
+                      "same seed and --threads give the same layout (the 60 s limit still bounds what follows)")
+        ->check(CLI::Range(1LL, 1000000000000000LL))
+        ->option_text("N");
+    solve->add_flag("--quiet", values->quiet, "No progress lines on standard error (errors and notes stay)");
     solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
     solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
     solve->add_option("--json", values->json,
@@ -469,6 +525,7 @@ void addSolveCommand(CLI::App& app) {
     dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");
     dialect->default_str("");
     values->dialectOption = dialect;
+    values->command = solve;
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 

@@ -25,4 +25,13 @@ double freeBytesAt(const std::string& path);
 // to a directory with more room".
 std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice);
 
+// "" when HiGHS can read a model of nodeCount nodes, else why not. HiGHS
+// runs as WebAssembly, whose memory ends at 2 GiB, and reading an LP file
+// takes several times its text there: a 120 MB model of 100 nodes read in
+// 1.3 GB, one of 471 MB (150 nodes) ended in HiGHS's "Aborted()".
+std::string highsMemoryProblem(int nodeCount, int dialect);
+
+// Text such as "at least 14.2 GiB" for a model floor.
+std::string modelSizeText(double bytes);
+
 }  // namespace gridlp::cli
