@@ -18,6 +18,7 @@
 #include "commands/commands.h"
 #include "commands/exit_status.h"
 #include "commands/model_options.h"
+#include "commands/picture_time.h"
 #include "commands/solve_answer.h"
 #include "common/deadline_cancel.h"
 #include "common/number_text.h"
@@ -178,9 +179,10 @@ std::optional<std::string> answerText(const SolveAnswer& answer, const GraphInpu
     return std::string(printed, printedSize);
 }
 
-// Prints the answer and writes the files asked for; the exit status.
+// Prints the answer and writes the files asked for; the exit status. An SVG
+// picture that cannot be drawn before the deadline is left out, with a note.
 int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* solverRun, const GraphInput& input,
-               const SolveValues& values) {
+               const SolveValues& values, std::optional<std::chrono::steady_clock::time_point> deadline) {
     const bool interrupted = cancelRequested();
     if (interrupted)
         std::fprintf(stderr, "gridlp: interrupted by %s%s\n", interruptingSignalName(),
@@ -204,7 +206,19 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
         else
             printAnswer(stdout, *answer, input);
     }
-    bool written = writePictures(values.pictures, answer->layout, input, answer->facts.cost);
+    PictureFiles pictures = values.pictures;
+    if (!pictures.svg.empty() && deadline) {
+        const double left = std::chrono::duration<double>(*deadline - std::chrono::steady_clock::now()).count();
+        const double needed = svgSecondsEstimate(input.n);
+        if (needed > left) {
+            std::fprintf(stderr,
+                         "gridlp: note: no SVG picture: it takes about %.0f s to draw, and %.1f s of the time limit "
+                         "are left; %s was not written (give a longer --time-limit)\n",
+                         needed, std::max(0.0, left), pictures.svg.c_str());
+            pictures.svg.clear();
+        }
+    }
+    bool written = writePictures(pictures, answer->layout, input, answer->facts.cost);
     if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;
     // A signal while the layout or the pictures were written counts too.
     if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
@@ -217,6 +231,8 @@ struct SolveRun {
     Clock::time_point started = Clock::now();
     std::optional<double> timeLimit;
     std::optional<Clock::time_point> deadline;
+    // The whole limit's end: deadline is earlier by the pictures' share.
+    std::optional<Clock::time_point> pictureDeadline;
     // --solver exact needs no model either: the search, then the exact search.
     bool searchAlone = values.solver == "none" || values.solver == "exact";
     bool runSearch = searchAlone || !values.noSearch;
@@ -241,7 +257,19 @@ struct SolveRun {
     std::string graphName() const { return values.graph == "-" ? "<stdin>" : values.graph; }
 
     int answer(const SolverResult* run) {
-        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values);
+        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values,
+                          pictureDeadline);
+    }
+
+    // Once the graph's size is known: the searches, model and solver end
+    // early enough for the pictures to be drawn within the limit.
+    void keepTimeForPictures() {
+        pictureDeadline = deadline;
+        if (!deadline || !timeLimit) return;
+        const double reserve = pictureReserve(input.n, !values.pictures.svg.empty(), *timeLimit);
+        if (reserve <= 0.0) return;
+        *timeLimit -= reserve;
+        *deadline -= std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(reserve));
     }
 
     // Once the solver cannot run, the search's layout stands in; without it,
@@ -471,6 +499,7 @@ int runSolve(const SolveValues& values) {
     if (const PhaseEnd end = checkArguments(run)) return *end;
     setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
     if (const PhaseEnd end = readInput(run)) return *end;
+    run.keepTimeForPictures();
     // Every run clears what killed runs left, whether it needs a model or not.
     removeAbandonedScratch(scratchParent());
     if (const PhaseEnd end = searchLayouts(run)) return *end;

@@ -43,7 +43,7 @@ bool freeSpaceIsLocal(long type) {
 
 // HiGHS's WebAssembly memory, and the share of it a model's text may take.
 constexpr double kHighsMemoryBytes = 2147483648.0;
-constexpr double kHighsBytesPerModelByte = 8.0;
+constexpr double kHighsBytesPerModelByte = 14.0;
 
 }  // namespace
 

@@ -27,8 +27,9 @@ std::string modelRoomProblem(int nodeCount, int dialect, const std::string& dire
 
 // "" when HiGHS can read a model of nodeCount nodes, else why not. HiGHS
 // runs as WebAssembly, whose memory ends at 2 GiB, and reading an LP file
-// takes several times its text there: a 120 MB model of 100 nodes read in
-// 1.3 GB, one of 471 MB (150 nodes) ended in HiGHS's "Aborted()".
+// takes many times its text there: the 171 MB model of a 110-node graph
+// (floor 137 MiB) was read and solved, those of 120 and 150 nodes (213 and
+// 471 MB, floors 164 and 375 MiB) ended in HiGHS's "Aborted()".
 std::string highsMemoryProblem(int nodeCount, int dialect);
 
 // Text such as "at least 14.2 GiB" for a model floor.
