@@ -229,6 +229,9 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
 struct SolveRun {
     const SolveValues& values;
     Clock::time_point started = Clock::now();
+    // --time-limit's seconds (none for 0): the searches' budgets are shares
+    // of it. Without it the searches keep budgets of their own and the
+    // default limit only bounds the run as a whole through deadline.
     std::optional<double> timeLimit;
     std::optional<Clock::time_point> deadline;
     // The whole limit's end: deadline is earlier by the pictures' share.
@@ -245,13 +248,13 @@ struct SolveRun {
     bool timeLimitGiven = values.timeLimitOption && values.timeLimitOption->count() > 0;
 
     explicit SolveRun(const SolveValues& given) : values(given) {
-        timeLimit = timeLimitGiven ? values.timeLimit : kDefaultTimeLimit;
-        if (*timeLimit == 0.0) timeLimit.reset();
+        if (timeLimitGiven && values.timeLimit > 0.0) timeLimit = values.timeLimit;
+        const double limit = timeLimitGiven ? values.timeLimit : kDefaultTimeLimit;
         // A limit the clock cannot reach from now is no deadline at all (half
         // its range, so that the solver's overrun added later cannot overflow
         // either, and over a century still); the solver then gets no limit.
-        if (timeLimit && *timeLimit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
-            deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+        if (limit > 0.0 && limit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
+            deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     }
 
     std::string graphName() const { return values.graph == "-" ? "<stdin>" : values.graph; }
@@ -265,10 +268,11 @@ struct SolveRun {
     // early enough for the pictures to be drawn within the limit.
     void keepTimeForPictures() {
         pictureDeadline = deadline;
-        if (!deadline || !timeLimit) return;
-        const double reserve = pictureReserve(input.n, !values.pictures.svg.empty(), *timeLimit);
+        if (!deadline) return;
+        const double limit = std::chrono::duration<double>(*deadline - started).count();
+        const double reserve = pictureReserve(input.n, !values.pictures.svg.empty(), limit);
         if (reserve <= 0.0) return;
-        *timeLimit -= reserve;
+        if (timeLimit) *timeLimit -= reserve;
         *deadline -= std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(reserve));
     }
 
@@ -555,6 +559,14 @@ void addSolveCommand(CLI::App& app) {
     dialect->default_str("");
     values->dialectOption = dialect;
     values->command = solve;
+    solve->footer(
+        "Time: without --time-limit the answer comes within 60 s (the searches keep their own budgets and the\n"
+        "solver gets what is left); --time-limit 0 or none sets no limit. The limit covers the SVG picture too.\n"
+        "With --moves and no --time-limit the layout search has no clock: the same --seed and --threads give the\n"
+        "same layout.\n\n"
+        "Options that do nothing: --cuts, the cut family switches, --fill-grid, --dialect and --save-solution act\n"
+        "on the model and are refused (exit 2) with --solver none or exact, which write none; --seed, --threads\n"
+        "and --moves act on the layout search and are refused with --no-search.");
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 
