@@ -69,8 +69,9 @@ struct SolveValues {
 constexpr double kDefaultTimeLimit = 60.0;
 
 // Options that only act on the model or the solver's run, refused where
-// there is none (--solver none or exact), and those that only act on the
-// layout search, refused with --no-search.
+// there is none (--solver none or exact; --cuts default asks for nothing and
+// passes), and those that only act on the layout search, refused with
+// --no-search.
 const char* const kModelOptions[] = {"--cuts",      "--symmetry",     "--stars",     "--triangles",
                                      "--cliques",   "--five-cycles",  "--neighbourhood", "--fill-grid",
                                      "--dialect",   "--save-solution"};
@@ -110,6 +111,9 @@ std::optional<double> secondsLeft(const std::optional<Clock::time_point>& deadli
     if (!deadline) return std::nullopt;
     return std::chrono::duration<double>(*deadline - Clock::now()).count();
 }
+
+// A model larger than this is no model to write to a scratch directory.
+constexpr double kLargestSensibleModelBytes = 1024.0 * 1024 * 1024 * 1024;
 
 // The solver gets no less than this; with less left, it is not started.
 constexpr double kLeastSolverSeconds = 0.05;
@@ -316,7 +320,8 @@ PhaseEnd checkArguments(const SolveRun& run) {
         return refused(kExitBadInput,
                        "--solver " + values.solver + " writes no solver's solution to save; leave out --save-solution");
     for (const char* name : kModelOptions)
-        if (run.searchAlone && values.command->get_option(name)->count() > 0)
+        if (run.searchAlone && values.command->get_option(name)->count() > 0 &&
+            !(name == std::string("--cuts") && values.model.cuts == "default"))
             return refused(kExitBadInput, std::string(name) + " acts on the model, which --solver " + values.solver +
                                               " does not write; leave it out");
     for (const char* name : kSearchOptions)
@@ -405,8 +410,12 @@ PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolde
     if (*run.solver == Solver::Highs)
         if (const std::string problem = highsMemoryProblem(run.input.n, model.options.dialect); !problem.empty())
             return run.fallBack(problem, kExitSolverFailure, "no model: too large for HiGHS");
-    if (const std::string problem = modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
-                                                     "set TMPDIR to a directory with more room");
+    // Past a terabyte no other directory will do: the advice is to go without a model.
+    const bool beyondAnyDisk = modelBytesAtLeast(run.input.n, model.options.dialect) > kLargestSensibleModelBytes;
+    if (const std::string problem =
+            modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
+                             beyondAnyDisk ? "--solver none lays out graphs of this size without a model"
+                                           : "set TMPDIR to a directory with more room");
         !problem.empty())
         return run.fallBack(problem, kExitOutputFailure, "no model: no room for it");
     // The model is cut short where the solver would no longer have its least

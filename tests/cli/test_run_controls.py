@@ -183,6 +183,7 @@ class RunControls(unittest.TestCase):
         village = os.path.join(EXAMPLES, "village.edges")
         cases = [
             (["--solver", "none", "--cuts", "all"], "--cuts acts on the model, which --solver none does not write"),
+            (["--solver", "exact", "--cuts", "none"], "--cuts acts on the model"),
             (["--solver", "exact", "--triangles"], "--triangles acts on the model, which --solver exact"),
             (["--solver", "none", "--fill-grid"], "--fill-grid acts on the model"),
             (["--solver", "exact", "--dialect", "portable"], "--dialect acts on the model"),
