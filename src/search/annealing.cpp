@@ -69,8 +69,9 @@ public:
         double cost = startCost ? *startCost : layoutCost(graph_, side_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
-        SearchProgress* progress = limits.progress;
-        if (progress) progress->offerCost(cost);
+        // Where the caller follows the search, if it does.
+        SearchProgress* const reached = limits.progress;
+        if (reached) reached->offerCost(cost);
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
             result.end = RunEnd::Bound;
             return result;
@@ -98,13 +99,13 @@ public:
                 break;
             }
             if (moves % kCheckInterval == 0) {
-                if (progress) {
-                    progress->addMoves(moves - movesReported);
+                if (reached) {
+                    reached->addMoves(moves - movesReported);
                     movesReported = moves;
                 }
-                double share = 0.0;
+                double progress = 0.0;
                 if (limits.effort > 0) {
-                    share = static_cast<double>(moves) / static_cast<double>(limits.effort);
+                    progress = static_cast<double>(moves) / static_cast<double>(limits.effort);
                 }
                 if (limits.timeLimit > 0.0) {
                     const double elapsed = std::chrono::duration<double>(Clock::now() - limits.start).count();
@@ -112,7 +113,7 @@ public:
                         result.end = RunEnd::Time;
                         break;
                     }
-                    share = std::max(share, elapsed / limits.timeLimit);
+                    progress = std::max(progress, elapsed / limits.timeLimit);
                 }
                 if (limits.cancel && *limits.cancel) {
                     result.end = RunEnd::Cancel;
@@ -122,13 +123,13 @@ public:
                     result.end = RunEnd::Overtaken;
                     break;
                 }
-                temperature = hot * std::pow(cold / hot, share);
-                const double heat = temperature / hot;
-                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * heat));
+                temperature = hot * std::pow(cold / hot, progress);
+                const double share = temperature / hot;
+                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * share));
                 if (moves % snapshotInterval == 0 && cost < result.cost) {
                     result.cost = cost;
                     result.cells = layout_.cells();
-                    if (progress) progress->offerCost(cost);
+                    if (reached) reached->offerCost(cost);
                 }
             }
             ++moves;
@@ -149,14 +150,14 @@ public:
             }
         }
         result.moves = moves;
-        if (progress) progress->addMoves(moves - movesReported);
+        if (reached) reached->addMoves(moves - movesReported);
         // With no move made the layout is the start, whose cost is known.
         if (moves == 0) return result;
         const double finalCost = layoutCost(graph_, side_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
             result.cells = layout_.cells();
-            if (progress) progress->offerCost(finalCost);
+            if (reached) reached->offerCost(finalCost);
         }
         return result;
     }
