@@ -21,6 +21,7 @@ struct ExactRequest {
     int threads = 1;             // threads that share the tree; 0: one per core
     // Optional: where the tree reports its best cost, nodes and open bound.
     SearchProgress* progress = nullptr;
+    std::vector<int> pinnedCell;  // pinned_nodes.h; empty: nothing pinned
 };
 
 enum class ExactEnd { Proven, Time, Cancel };

@@ -13,6 +13,7 @@
 #include "search/grid_layout.h"
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
+#include "search/pinned_nodes.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
 
@@ -115,6 +116,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
     limits.progress = progress;
+    limits.pinnedCell = &request.pinnedCell;
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
@@ -131,6 +133,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
             effort.limits.deadline = shareOfLimit(request, kSnappingShare);
         }
         global = globalLayout(graph, request.grid, embeddingLimits, effort);
+        putPinsInPlace(global, request.pinnedCell, request.grid);
     }
 
     const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.grid, global);
@@ -153,6 +156,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
                 startCost = globalCost;
             } else {
                 start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, run) ^ 0x5eedULL);
+                putPinsInPlace(start, request.pinnedCell, request.grid);
                 good = false;
             }
             results[run] =
