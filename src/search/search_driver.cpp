@@ -15,6 +15,7 @@
 #include "search/lower_bound.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
+#include "search/tabu_search.h"
 
 namespace gridlp::search {
 
@@ -81,6 +82,46 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.timeLimit * share));
 }
 
+// Tabu steps descend from a random layout within a few sweeps: the global
+// picture would only take their time.
+TabuRequest tabuRequestFor(const SparseGraph& graph, const SearchRequest& request) {
+    TabuRequest tabu;
+    tabu.grid = GridShape::square(request.side);
+    tabu.start = request.startCells ? std::vector<int>(request.startCells, request.startCells + graph.nodeCount)
+                                    : randomLayout(graph.nodeCount, request.side, runSeed(request.seed, 0) ^ 0x5eedULL);
+    tabu.runs = std::max(1, request.threads);
+    tabu.seed = request.seed;
+    return tabu;
+}
+
+// The best run's layout, and why the search ended.
+void keepWinner(const SparseGraph& graph, int side, std::vector<RunResult>& results, int started, int boundMetBy,
+                SearchOutcome& outcome) {
+    int best = 0;
+    bool timed = false, cancelled = false;
+    for (int run = 0; run < started; ++run) {
+        outcome.moves += results[run].moves;
+        if (results[run].cost < results[best].cost) best = run;
+        timed |= results[run].end == RunEnd::Time;
+        cancelled |= results[run].end == RunEnd::Cancel;
+    }
+    // A run that met the bound stopped the runs after it at unforeseeable
+    // moments; it wins, so that their state does not count.
+    if (boundMetBy < started) best = boundMetBy;
+    outcome.cells = std::move(results[best].cells);
+    // The runs' costs may carry the drift of their move deltas: the cost
+    // held against the bound is summed afresh from the layout.
+    outcome.cost = layoutCost(graph, side, outcome.cells);
+    if (meetsBound(outcome.cost, outcome.lowerBound))
+        outcome.end = SearchEnd::Bound;
+    else if (cancelled)
+        outcome.end = SearchEnd::Cancel;
+    else if (timed)
+        outcome.end = SearchEnd::Time;
+    else
+        outcome.end = SearchEnd::Effort;
+}
+
 }  // namespace
 
 BoundLimits searchBoundLimits(const SearchRequest& request) {
@@ -111,6 +152,13 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.cancel = request.cancel;
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
+
+    const long long cellCount = static_cast<long long>(request.side) * request.side;
+    if (tabuSearchSuits(graph.nodeCount, cellCount)) {
+        std::vector<RunResult> results = tabuSearch(graph, tabuRequestFor(graph, request), limits);
+        keepWinner(graph, request.side, results, static_cast<int>(results.size()), boundMetBy.load(), outcome);
+        return outcome;
+    }
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
@@ -170,29 +218,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         if (failure) std::rethrow_exception(failure);
 
     const int started = static_cast<int>(threads.size()) + 1;
-    int best = 0;
-    bool timed = false, cancelled = false;
-    for (int run = 0; run < started; ++run) {
-        outcome.moves += results[run].moves;
-        if (results[run].cost < results[best].cost) best = run;
-        timed |= results[run].end == RunEnd::Time;
-        cancelled |= results[run].end == RunEnd::Cancel;
-    }
-    // A run that met the bound stopped the runs after it at unforeseeable
-    // moments; it wins, so that their state does not count.
-    if (boundMetBy.load() < started) best = boundMetBy.load();
-    outcome.cells = std::move(results[best].cells);
-    // The runs' costs may carry the drift of their move deltas: the cost
-    // held against the bound is summed afresh from the layout.
-    outcome.cost = layoutCost(graph, request.side, outcome.cells);
-    if (meetsBound(outcome.cost, outcome.lowerBound))
-        outcome.end = SearchEnd::Bound;
-    else if (cancelled)
-        outcome.end = SearchEnd::Cancel;
-    else if (timed)
-        outcome.end = SearchEnd::Time;
-    else
-        outcome.end = SearchEnd::Effort;
+    keepWinner(graph, request.side, results, started, boundMetBy.load(), outcome);
     return outcome;
 }
 
