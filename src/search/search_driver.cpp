@@ -154,7 +154,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.boundMetBy = &boundMetBy;
 
     const long long cellCount = static_cast<long long>(request.side) * request.side;
-    if (tabuSearchSuits(graph.nodeCount, cellCount)) {
+    if (tabuSearchSuits(graph, cellCount)) {
         std::vector<RunResult> results = tabuSearch(graph, tabuRequestFor(graph, request), limits);
         keepWinner(graph, request.side, results, static_cast<int>(results.size()), boundMetBy.load(), outcome);
         return outcome;

@@ -17,9 +17,16 @@ namespace gridlp::search {
 
 namespace {
 
-constexpr int kLeastNodes = 20;
-// 600 cells: a 24 x 24 grid, 2.9 MB per table of doubles.
-constexpr long long kMostCells = 600;
+// Measured against the annealing runs, 4 threads, 3 to 5 s, on random graphs:
+// tabu wins from 25 nodes (sko49: the best known at 3 s where annealing is
+// 0.2 % above it) up to about 250 nodes when at least 15 % of the pairs are
+// edges (random 250, p 0.15: 0.2 % better), and loses beyond: on 300 nodes,
+// p 0.3, by 0.2 %, where a step over every pair of cells gets slow; on
+// sparse graphs by far (random 100, p 0.05: 14 % worse; 14 x 14 grids:
+// annealing proves the optimum, tabu ends 37 % above it).
+constexpr int kLeastNodes = 25;
+constexpr long long kMostCells = 300;
+constexpr double kLeastDensity = 0.15;
 // Pair updates per round and run: a few milliseconds, so that waiting for
 // the slowest run at the end of a round costs little.
 constexpr double kPairUpdatesPerRound = 4e6;
@@ -176,8 +183,10 @@ struct Exchange {
 
 }  // namespace
 
-bool tabuSearchSuits(int nodeCount, long long cellCount) {
-    return nodeCount >= kLeastNodes && cellCount <= kMostCells;
+bool tabuSearchSuits(const SparseGraph& graph, long long cellCount) {
+    if (graph.nodeCount < kLeastNodes || cellCount > kMostCells) return false;
+    const double pairs = 0.5 * graph.nodeCount * (graph.nodeCount - 1.0);
+    return static_cast<double>(graph.edgeCount) >= kLeastDensity * pairs;
 }
 
 std::vector<RunResult> tabuSearch(const SparseGraph& graph, const TabuRequest& request, const SearchLimits& limits) {

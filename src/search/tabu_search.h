@@ -15,10 +15,11 @@
 
 namespace gridlp::search {
 
-// Whether the tabu search is the one for this many nodes on this many
-// cells: enough nodes that annealing falls behind it, and few enough cells
-// that a step over every pair of cells (and a table of them) stays cheap.
-bool tabuSearchSuits(int nodeCount, long long cellCount);
+// Whether the tabu search is the one for this graph on this many cells:
+// enough nodes and edges that annealing falls behind it, and few enough
+// cells that a step over every pair of cells (and a table of them) stays
+// cheap.
+bool tabuSearchSuits(const SparseGraph& graph, long long cellCount);
 
 struct TabuRequest {
     GridShape grid;
