@@ -54,19 +54,19 @@ std::vector<int> firstCells(int nodes) {
     return cells;
 }
 
-TabuRequest requestFor(const SparseGraph& graph, int side, int runs) {
+TabuRequest requestFor(const SparseGraph& graph, GridShape grid, int runs) {
     TabuRequest request;
-    request.grid = GridShape::square(side);
+    request.grid = grid;
     request.start = firstCells(graph.nodeCount);
     request.runs = runs;
     request.seed = 7;
     return request;
 }
 
-bool isLayout(const std::vector<int>& cells, int nodes, int side) {
+bool isLayout(const std::vector<int>& cells, int nodes, GridShape grid) {
     std::set<int> used(cells.begin(), cells.end());
     if (static_cast<int>(cells.size()) != nodes || static_cast<int>(used.size()) != nodes) return false;
-    return *used.begin() >= 0 && *used.rbegin() < side * side;
+    return *used.begin() >= 0 && *used.rbegin() < grid.cellCount();
 }
 
 // The effort is long enough for stagnating runs to start again from the
@@ -74,21 +74,24 @@ bool isLayout(const std::vector<int>& cells, int nodes, int side) {
 TEST(TabuSearch, LayoutsAreValidAndTheirCostsAreTheSummedDeltas) {
     struct Case {
         const char* name;
-        int nodes, side;
+        int nodes;
+        GridShape grid;
         double edgeChance;
     };
-    const Case cases[] = {{"dense, full grid", 49, 7, 0.5}, {"sparse, empty cells", 60, 9, 0.06}};
+    const Case cases[] = {{"dense, full grid", 49, GridShape::square(7), 0.5},
+                          {"sparse, empty cells", 60, GridShape::square(9), 0.06},
+                          {"rectangle, empty cells", 50, GridShape{6, 9}, 0.2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SparseGraph graph = randomGraph(c.nodes, c.edgeChance, 3);
         SearchLimits limits;
         limits.effort = 40000;
-        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, c.side, 3), limits);
+        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, c.grid, 3), limits);
         ASSERT_EQ(results.size(), 3u);
-        const double startCost = layoutCost(graph, c.side, firstCells(c.nodes));
+        const double startCost = layoutCost(graph, c.grid, firstCells(c.nodes));
         for (const RunResult& result : results) {
-            ASSERT_TRUE(isLayout(result.cells, c.nodes, c.side));
-            EXPECT_EQ(result.cost, layoutCost(graph, c.side, result.cells));
+            ASSERT_TRUE(isLayout(result.cells, c.nodes, c.grid));
+            EXPECT_EQ(result.cost, layoutCost(graph, c.grid, result.cells));
             EXPECT_LT(result.cost, startCost);
             EXPECT_EQ(result.moves, limits.effort);
             EXPECT_EQ(result.end, RunEnd::Effort);
@@ -98,14 +101,14 @@ TEST(TabuSearch, LayoutsAreValidAndTheirCostsAreTheSummedDeltas) {
 
 TEST(TabuSearch, FixedNodesKeepTheirCellsAndTheOthersMove) {
     const SparseGraph graph = randomGraph(60, 0.1, 5);
-    TabuRequest request = requestFor(graph, 8, 2);
+    TabuRequest request = requestFor(graph, GridShape::square(8), 2);
     request.fixed.assign(60, 0);
     for (int node = 0; node < 60; node += 3) request.fixed[node] = 1;
     SearchLimits limits;
     limits.effort = 30000;
     for (const RunResult& result : tabuSearch(graph, request, limits)) {
-        ASSERT_TRUE(isLayout(result.cells, 60, 8));
-        EXPECT_EQ(result.cost, layoutCost(graph, 8, result.cells));
+        ASSERT_TRUE(isLayout(result.cells, 60, GridShape::square(8)));
+        EXPECT_EQ(result.cost, layoutCost(graph, GridShape::square(8), result.cells));
         int moved = 0;
         for (int node = 0; node < 60; ++node) {
             if (request.fixed[node])
@@ -121,14 +124,14 @@ TEST(TabuSearch, SameSeedAndEffortGiveTheSameLayouts) {
     const SparseGraph graph = randomGraph(64, 0.15, 9);
     SearchLimits limits;
     limits.effort = 40000;
-    const std::vector<RunResult> first = tabuSearch(graph, requestFor(graph, 8, 4), limits);
-    const std::vector<RunResult> second = tabuSearch(graph, requestFor(graph, 8, 4), limits);
+    const std::vector<RunResult> first = tabuSearch(graph, requestFor(graph, GridShape::square(8), 4), limits);
+    const std::vector<RunResult> second = tabuSearch(graph, requestFor(graph, GridShape::square(8), 4), limits);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t run = 0; run < first.size(); ++run) {
         EXPECT_EQ(first[run].cells, second[run].cells) << "run " << run;
         EXPECT_EQ(first[run].cost, second[run].cost);
     }
-    TabuRequest otherSeed = requestFor(graph, 8, 4);
+    TabuRequest otherSeed = requestFor(graph, GridShape::square(8), 4);
     otherSeed.seed = 8;
     EXPECT_NE(tabuSearch(graph, otherSeed, limits)[1].cells, first[1].cells);
 }
@@ -140,11 +143,11 @@ TEST(TabuSearch, MeetingTheBoundEndsEveryRunAndNamesTheFirstToMeetIt) {
     limits.effort = 5'000'000;  // far more than it takes
     limits.lowerBound = static_cast<double>(graph.edgeCount);
     limits.boundMetBy = &boundMetBy;
-    const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, 8, 3), limits);
+    const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, GridShape::square(8), 3), limits);
     ASSERT_LT(boundMetBy.load(), 3);
     const RunResult& winner = results[boundMetBy.load()];
     EXPECT_EQ(winner.end, RunEnd::Bound);
-    EXPECT_EQ(layoutCost(graph, 8, winner.cells), graph.edgeCount);
+    EXPECT_EQ(layoutCost(graph, GridShape::square(8), winner.cells), graph.edgeCount);
     for (int run = 0; run < boundMetBy.load(); ++run) EXPECT_NE(results[run].end, RunEnd::Bound);
     for (const RunResult& result : results) EXPECT_LT(result.moves, limits.effort);
 }
@@ -155,10 +158,10 @@ TEST(TabuSearch, TheTimeLimitAndTheCancelFlagEndIt) {
         SearchLimits limits;
         limits.timeLimit = 0.2;
         limits.start = Clock::now();
-        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, 9, 2), limits);
+        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, GridShape::square(9), 2), limits);
         bool timed = false;
         for (const RunResult& result : results) {
-            EXPECT_TRUE(isLayout(result.cells, 80, 9));
+            EXPECT_TRUE(isLayout(result.cells, 80, GridShape::square(9)));
             timed |= result.end == RunEnd::Time;
         }
         EXPECT_TRUE(timed);
@@ -167,10 +170,10 @@ TEST(TabuSearch, TheTimeLimitAndTheCancelFlagEndIt) {
         volatile int cancel = 1;
         SearchLimits limits;
         limits.cancel = &cancel;
-        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, 9, 2), limits);
+        const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, GridShape::square(9), 2), limits);
         for (const RunResult& result : results) {
             EXPECT_EQ(result.end, RunEnd::Cancel);
-            EXPECT_TRUE(isLayout(result.cells, 80, 9));
+            EXPECT_TRUE(isLayout(result.cells, 80, GridShape::square(9)));
         }
     }
 }
