@@ -1,8 +1,10 @@
 // The tabu search of mid-size graphs: its layouts are layouts, their costs
 // what the deltas summed, fixed nodes stay, a seed and an effort give one
-// layout, and the bound, the clock and the cancel flag end it.
+// layout, the caller's progress hears of its best, and the bound, the
+// clock and the cancel flag end it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <set>
@@ -84,11 +86,18 @@ TEST(TabuSearch, LayoutsAreValidAndTheirCostsAreTheSummedDeltas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SparseGraph graph = randomGraph(c.nodes, c.edgeChance, 3);
+        SearchProgress progress;
         SearchLimits limits;
         limits.effort = 40000;
+        limits.progress = &progress;
         const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, c.grid, 3), limits);
         ASSERT_EQ(results.size(), 3u);
         const double startCost = layoutCost(graph, c.grid, firstCells(c.nodes));
+        double least = startCost;
+        for (const RunResult& result : results) least = std::min(least, result.cost);
+        // The progress heard of every run's best and of every step.
+        EXPECT_EQ(progress.bestCost(), least);
+        EXPECT_EQ(progress.moves(), 3 * limits.effort);
         for (const RunResult& result : results) {
             ASSERT_TRUE(isLayout(result.cells, c.nodes, c.grid));
             EXPECT_EQ(result.cost, layoutCost(graph, c.grid, result.cells));
