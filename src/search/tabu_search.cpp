@@ -70,6 +70,8 @@ public:
         : problem_(problem), limits_(limits), elite_(kEliteSize), random_(runSeed(request.seed, -2)) {
         const double pairs =
             static_cast<double>(problem.movableNodes) * static_cast<double>(problem.movable.size());
+        movesPerStep_ = problem.itemCount;
+        if (limits.effort > 0) stepEffort_ = (limits.effort + movesPerStep_ - 1) / movesPerStep_;
         roundSteps_ = std::clamp(static_cast<long long>(kPairUpdatesPerRound / std::max(pairs, 1.0)), 16LL, 4096LL);
         // A run that has not bettered its best for this many steps starts
         // again: long enough for the tabu walk to cross a few valleys.
@@ -96,11 +98,11 @@ public:
         if (state.end || stopped_) return;
         try {
             long long steps = roundSteps_;
-            if (limits_.effort > 0) steps = std::min(steps, limits_.effort - state.run.steps());
+            if (stepEffort_ > 0) steps = std::min(steps, stepEffort_ - state.run.steps());
             const long long before = state.run.steps();
             state.end = state.run.step(steps, limits_);
-            if (limits_.progress) limits_.progress->addMoves(state.run.steps() - before);
-            if (!state.end && limits_.effort > 0 && state.run.steps() >= limits_.effort) state.end = RunEnd::Effort;
+            if (limits_.progress) limits_.progress->addMoves((state.run.steps() - before) * movesPerStep_);
+            if (!state.end && stepEffort_ > 0 && state.run.steps() >= stepEffort_) state.end = RunEnd::Effort;
         } catch (...) {
             state.failure = std::current_exception();
         }
@@ -153,7 +155,7 @@ public:
         for (int run = 0; run < runs(); ++run) {
             RunState& state = *states_[run];
             RunResult result = std::move(state.result);
-            result.moves = state.run.steps();
+            result.moves = state.run.steps() * movesPerStep_;
             result.end = state.end.value_or(RunEnd::Overtaken);
             if (result.end == RunEnd::Bound && boundRun < 0) boundRun = run;
             results.push_back(std::move(result));
@@ -168,6 +170,8 @@ private:
     std::vector<std::unique_ptr<RunState>> states_;
     ElitePool elite_;
     RandomSource random_;
+    long long movesPerStep_ = 1;
+    long long stepEffort_ = 0;  // steps per run, 0: none
     long long roundSteps_ = 0;
     long long stagnation_ = 0;
     int perturbation_ = 0;

@@ -29,8 +29,11 @@ struct TabuRequest {
     std::uint64_t seed = 1;
 };
 
-// One result per run started: its best layout and cost, its steps (swaps
-// and waits) and why it ended. A run that met the bound is the lowest index
+// limits.effort counts moves as annealing does; a step, which weighs every
+// swap, counts as one move per cell, so that an effort buys about as much
+// work in either search: a run makes effort / cells steps, rounded up.
+// One result per run started: its best layout and cost, its moves (steps
+// times cells) and why it ended. A run that met the bound is the lowest index
 // in limits.boundMetBy; the others ran to the end of that round.
 // Throws std::bad_alloc when working storage cannot be had, in any thread.
 std::vector<RunResult> tabuSearch(const SparseGraph& graph, const TabuRequest& request, const SearchLimits& limits);

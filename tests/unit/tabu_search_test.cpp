@@ -88,7 +88,7 @@ TEST(TabuSearch, LayoutsAreValidAndTheirCostsAreTheSummedDeltas) {
         const SparseGraph graph = randomGraph(c.nodes, c.edgeChance, 3);
         SearchProgress progress;
         SearchLimits limits;
-        limits.effort = 40000;
+        limits.effort = 3'000'000;
         limits.progress = &progress;
         const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, c.grid, 3), limits);
         ASSERT_EQ(results.size(), 3u);
@@ -97,12 +97,14 @@ TEST(TabuSearch, LayoutsAreValidAndTheirCostsAreTheSummedDeltas) {
         for (const RunResult& result : results) least = std::min(least, result.cost);
         // The progress heard of every run's best and of every step.
         EXPECT_EQ(progress.bestCost(), least);
-        EXPECT_EQ(progress.moves(), 3 * limits.effort);
+        const long long cells = c.grid.cellCount();
+        const long long moves = (limits.effort + cells - 1) / cells * cells;  // whole steps of a move per cell
+        EXPECT_EQ(progress.moves(), 3 * moves);
         for (const RunResult& result : results) {
             ASSERT_TRUE(isLayout(result.cells, c.nodes, c.grid));
             EXPECT_EQ(result.cost, layoutCost(graph, c.grid, result.cells));
             EXPECT_LT(result.cost, startCost);
-            EXPECT_EQ(result.moves, limits.effort);
+            EXPECT_EQ(result.moves, moves);
             EXPECT_EQ(result.end, RunEnd::Effort);
         }
     }
@@ -114,7 +116,7 @@ TEST(TabuSearch, FixedNodesKeepTheirCellsAndTheOthersMove) {
     request.fixed.assign(60, 0);
     for (int node = 0; node < 60; node += 3) request.fixed[node] = 1;
     SearchLimits limits;
-    limits.effort = 30000;
+    limits.effort = 2'000'000;
     for (const RunResult& result : tabuSearch(graph, request, limits)) {
         ASSERT_TRUE(isLayout(result.cells, 60, GridShape::square(8)));
         EXPECT_EQ(result.cost, layoutCost(graph, GridShape::square(8), result.cells));
@@ -132,7 +134,7 @@ TEST(TabuSearch, FixedNodesKeepTheirCellsAndTheOthersMove) {
 TEST(TabuSearch, SameSeedAndEffortGiveTheSameLayouts) {
     const SparseGraph graph = randomGraph(64, 0.15, 9);
     SearchLimits limits;
-    limits.effort = 40000;
+    limits.effort = 3'000'000;
     const std::vector<RunResult> first = tabuSearch(graph, requestFor(graph, GridShape::square(8), 4), limits);
     const std::vector<RunResult> second = tabuSearch(graph, requestFor(graph, GridShape::square(8), 4), limits);
     ASSERT_EQ(first.size(), second.size());
@@ -149,7 +151,7 @@ TEST(TabuSearch, MeetingTheBoundEndsEveryRunAndNamesTheFirstToMeetIt) {
     const SparseGraph graph = scrambledGrid(8, 2);
     std::atomic<int> boundMetBy{std::numeric_limits<int>::max()};
     SearchLimits limits;
-    limits.effort = 5'000'000;  // far more than it takes
+    limits.effort = 500'000'000;  // far more than it takes
     limits.lowerBound = static_cast<double>(graph.edgeCount);
     limits.boundMetBy = &boundMetBy;
     const std::vector<RunResult> results = tabuSearch(graph, requestFor(graph, GridShape::square(8), 3), limits);
