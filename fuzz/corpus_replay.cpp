@@ -19,6 +19,8 @@ int gridlp_replay_matrix_reader(const std::uint8_t* data, std::size_t size);
 int gridlp_replay_edges_reader(const std::uint8_t* data, std::size_t size);
 int gridlp_replay_dot_reader(const std::uint8_t* data, std::size_t size);
 int gridlp_replay_graphml_reader(const std::uint8_t* data, std::size_t size);
+int gridlp_replay_gml_reader(const std::uint8_t* data, std::size_t size);
+int gridlp_replay_pajek_reader(const std::uint8_t* data, std::size_t size);
 int gridlp_replay_solution_reader(const std::uint8_t* data, std::size_t size);
 }
 
@@ -33,6 +35,7 @@ constexpr Entry kEntries[] = {
     {"write_model", gridlp_replay_write_model},       {"matrix_reader", gridlp_replay_matrix_reader},
     {"edges_reader", gridlp_replay_edges_reader},     {"dot_reader", gridlp_replay_dot_reader},
     {"graphml_reader", gridlp_replay_graphml_reader}, {"solution_reader", gridlp_replay_solution_reader},
+    {"gml_reader", gridlp_replay_gml_reader},         {"pajek_reader", gridlp_replay_pajek_reader},
 };
 
 bool isDirectory(const std::string& path) {

@@ -2,7 +2,9 @@
 // any bytes go in, and either a well-formed graph comes out or an InputError
 // whose one-line message starts with the input's name and a position inside
 // the input. Any other exception, a crash or a leak is a finding.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -28,6 +30,8 @@ GraphInput readAs(const InputSource& source) {
     if (format == "matrix") return gridlp::cli::readMatrix(source);
     if (format == "edges") return gridlp::cli::readEdgeList(source);
     if (format == "dot") return gridlp::cli::readDot(source);
+    if (format == "gml") return gridlp::cli::readGml(source);
+    if (format == "pajek") return gridlp::cli::readPajek(source);
     return gridlp::cli::readGraphml(source);
 }
 
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputSource source{kName, std::string(reinterpret_cast<const char*>(data), size)};
     try {
         const std::string detected = gridlp::cli::detectFormat(source);
-        if (detected != "matrix" && detected != "edges" && detected != "dot" && detected != "graphml")
+        if (std::find_if(std::begin(gridlp::cli::kFormatNames) + 1, std::end(gridlp::cli::kFormatNames),
+                         [&](const char* name) { return detected == name; }) == std::end(gridlp::cli::kFormatNames))
             fail("detection gave '" + detected + "'");
     } catch (const InputError& error) {
         checkMessage(error.what(), source.text);

@@ -2,8 +2,10 @@
 // an isolated node, '#' starts a comment, blank lines are skipped. Names
 // with blanks come in double quotes or between tabs; networkx's
 // write_edgelist puts a dict of attributes in place of the weight. A header
-// line "source,target[,weight...]" (any case; commas, semicolons or tabs)
-// makes a table with named columns, as spreadsheets, pandas and Gephi write.
+// line "source,target[,weight...]" or "from,to[,...]" (any case; commas,
+// semicolons or tabs) makes a table with named columns, as spreadsheets,
+// pandas, Gephi, igraph and R's write.csv write. Lines of comma-separated
+// fields without a header ("a,b,2") are read as "u v [weight]" too.
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -33,9 +35,7 @@ std::optional<EdgeTable> edgeTableHeader(std::string_view line, const GraphReadO
         const std::vector<Field> fields = splitOn(line, separator);
         // pandas writes its index as a first column with an empty name.
         const std::size_t first = !fields.empty() && fields[0].text.empty() ? 1 : 0;
-        if (fields.size() < first + 2 || lowered(fields[first].text) != "source" ||
-            lowered(fields[first + 1].text) != "target")
-            continue;
+        if (fields.size() < first + 2 || !namesEdgeEnds(fields[first].text, fields[first + 1].text)) continue;
         EdgeTable table;
         table.separator = separator;
         table.source = first;
@@ -122,7 +122,19 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// "a,b,2": a line of comma-separated fields, which a line of blank-separated
+// ones (names holding a comma among them) never is.
+bool isCommaSeparated(std::string_view line) {
+    return line.find(',') != std::string_view::npos && line.find('\t') == std::string_view::npos &&
+           splitEdgeFields(line).size() == 1;
+}
+
 }  // namespace
+
+bool namesEdgeEnds(std::string_view first, std::string_view second) {
+    const std::string from = lowered(first), to = lowered(second);
+    return (from == "source" && to == "target") || (from == "from" && to == "to");
+}
 
 GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& options, ParallelRule rule) {
     EdgeCollector collector(rule, [&source](std::size_t offset) { return positionAt(source, offset); });
@@ -131,6 +143,8 @@ GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& optio
     };
     int lastLine = 1;
     std::optional<EdgeTable> table;
+    // Decided by the first edge line: "a,b,2" lines, or blank-separated ones.
+    std::optional<bool> commaSeparated;
     bool firstLine = true;
     std::size_t dicts = 0, dictsWithWeight = 0;
     std::vector<std::string> dictKeys;
@@ -147,8 +161,10 @@ GraphInput readEdgeList(const InputSource& source, const GraphReadOptions& optio
                 continue;
             }
         }
+        const std::string_view data = table ? line.text : withoutComment(line.text);
+        if (!commaSeparated) commaSeparated = !table && isCommaSeparated(data);
         const std::vector<Field> fields =
-            table ? splitOn(line.text, table->separator) : splitEdgeFields(withoutComment(line.text));
+            table ? splitOn(data, table->separator) : *commaSeparated ? splitOn(data, ',') : splitEdgeFields(data);
         if (fields.empty()) continue;
         lastLine = line.number;
         if (table) {

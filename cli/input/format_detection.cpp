@@ -82,16 +82,14 @@ bool readsAsMatrix(const InputSource& source) {
     }
 }
 
-// A "source,target[,...]" header (any case; commas, semicolons or tabs; a
+// A "source,target[,...]" or "from,to[,...]" header (any case; commas, semicolons or tabs; a
 // first unnamed index column allowed).
 bool isEdgeTableHeader(std::string_view line) {
     for (const char separator : {',', ';', '\t'}) {
         if (line.find(separator) == std::string_view::npos) continue;
         const std::vector<Field> fields = splitOn(line, separator, 3);
         const std::size_t first = !fields.empty() && fields[0].text.empty() ? 1 : 0;
-        if (fields.size() >= first + 2 && lowered(fields[first].text) == "source" &&
-            lowered(fields[first + 1].text) == "target")
-            return true;
+        if (fields.size() >= first + 2 && namesEdgeEnds(fields[first].text, fields[first + 1].text)) return true;
     }
     return false;
 }
@@ -114,12 +112,85 @@ bool secondLineIsAnEdge(LineCursor cursor) {
     return false;
 }
 
+// The format an extension names, for the formats whose files carry one
+// (matrices and edge lists come as .txt, .csv or anything else).
+std::string formatOfExtension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return "";
+    const std::string extension = lowered(std::string_view(name).substr(dot + 1));
+    if (extension == "gml") return "gml";
+    if (extension == "gexf") return "gexf";
+    if (extension == "net" || extension == "paj") return "pajek";
+    return "";
+}
+
+// GML opens with key-value pairs ("Creator "igraph"", "Version 1") before
+// "graph [".
+bool looksLikeGml(const std::string& text, std::size_t start) {
+    std::size_t at = start;
+    const auto skipBlanks = [&] { at = afterBlanks(text, at); };
+    for (int pairs = 0; pairs < 8; ++pairs) {
+        skipBlanks();
+        const std::size_t keyStart = at;
+        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+        if (at == keyStart || !std::isalpha(static_cast<unsigned char>(text[keyStart]))) return false;
+        const std::string_view key = std::string_view(text).substr(keyStart, at - keyStart);
+        skipBlanks();
+        if (at >= text.size()) return false;
+        if (text[at] == '[') return key == "graph";
+        if (text[at] == '"') {
+            const std::size_t close = text.find('"', at + 1);
+            if (close == std::string::npos) return false;
+            at = close + 1;
+        } else {
+            while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        }
+    }
+    return false;
+}
+
+// An XML file whose root element is <gexf>.
+bool isGexfXml(const std::string& text, std::size_t start) {
+    for (std::size_t at = text.find('<', start); at != std::string::npos && at < kLongestMatrixLine;
+         at = text.find('<', at + 1)) {
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (next == '?' || next == '!') continue;  // the XML declaration, comments, a DOCTYPE
+        return text.compare(at + 1, 4, "gexf") == 0;
+    }
+    return false;
+}
+
+// Pajek's first line: "*Network name" or "*Vertices n".
+bool looksLikePajek(std::string_view line) {
+    const std::vector<Field> fields = splitOnBlanks(line, 2);
+    if (fields.empty()) return false;
+    const std::string word = lowered(fields[0].text);
+    return word == "*vertices" || word == "*network";
+}
+
+bool isName(std::string_view field) { return !field.empty() && !parseNumber(field); }
+
+// "a,b,2" lines: two or three comma fields, the first two names, and the
+// second line alike. A matrix's rows hold numbers after the first field,
+// and its header (with or without a corner) is as wide as a row after it.
+bool looksLikeCommaEdges(std::string_view first, LineCursor cursor) {
+    const std::vector<Field> fields = splitOn(first, ',', 4);
+    if (fields.size() < 2 || fields.size() > 3 || !isName(fields[0].text) || !isName(fields[1].text)) return false;
+    for (TextLine line{}; cursor.next(line);) {
+        if (isBlankOrComment(line.text)) continue;
+        const std::vector<Field> next = splitOn(withoutComment(line.text), ',', 4);
+        return next.size() >= 2 && next.size() <= 3 && isName(next[0].text) && isName(next[1].text);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string detectFormat(const InputSource& source) {
     const std::string& text = source.text;
+    if (std::string byExtension = formatOfExtension(source.name); !byExtension.empty()) return byExtension;
     const std::size_t start = afterBlanks(text, 0);
-    if (start < text.size() && text[start] == '<') return "graphml";
+    if (start < text.size() && text[start] == '<') return isGexfXml(text, start) ? "gexf" : "graphml";
     // cgraph skips lines starting with '#' (C preprocessor output), so DOT
     // may follow them; so may an edge list's header comment.
     std::size_t dotStart = start;
@@ -127,18 +198,20 @@ std::string detectFormat(const InputSource& source) {
         const std::size_t lineEnd = text.find('\n', dotStart);
         dotStart = lineEnd == std::string::npos ? text.size() : afterBlanks(text, lineEnd);
     }
+    if (looksLikeGml(text, dotStart)) return "gml";
     if (looksLikeDot(text, dotStart)) return "dot";
     LineCursor cursor(text);
     for (TextLine line{}; cursor.next(line);) {
         if (isBlankOrComment(line.text)) continue;
         if (isEdgeTableHeader(line.text)) return "edges";
+        if (looksLikePajek(line.text)) return "pajek";
         // Edge lists may end a line with a comment; matrices have no '#'.
         const std::string_view data = withoutComment(line.text);
         const std::vector<Field> edgeFields = splitEdgeFields(data, 4);
         // networkx's attribute dicts and, without commas, quoted names belong
         // to edge lists.
         if (edgeFields.size() == 3 && edgeFields[2].text.starts_with("{")) return "edges";
-        if (data.find(',') != std::string_view::npos) return "matrix";
+        if (data.find(',') != std::string_view::npos) return looksLikeCommaEdges(data, cursor) ? "edges" : "matrix";
         if (data.find('"') != std::string_view::npos) return "edges";
         if (edgeFields.size() > 3) return secondLineIsAnEdge(cursor) ? "edges" : "matrix";
         return readsAsMatrix(source) ? "matrix" : "edges";

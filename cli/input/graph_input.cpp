@@ -8,6 +8,7 @@
 #include "input_readers.h"
 #include "input_text.h"
 #include "storage_limit.h"
+#include "text_check.h"
 #include "weight_text.h"
 
 namespace gridlp::cli {
@@ -21,6 +22,9 @@ GraphInput readFormat(const InputSource& source, const GraphReadOptions& options
     if (chosen == "edges") return readEdgeList(source, options, rule);
     if (chosen == "dot") return readDot(source, options, rule);
     if (chosen == "graphml") return readGraphml(source, options, rule);
+    if (chosen == "gml") return readGml(source, options, rule);
+    if (chosen == "gexf") return readGexf(source, options, rule);
+    if (chosen == "pajek") return readPajek(source, options, rule);
     throw InputError(source.name + ": unknown format '" + options.format + "'");
 }
 
@@ -66,6 +70,8 @@ void noteLightEdges(const GraphInput& graph) {
 
 }  // namespace
 
+InputError::InputError(const std::string& message) : std::runtime_error(escapedForMessage(message)) {}
+
 std::vector<double> weightMatrix(const GraphInput& graph, bool fillGrid, const std::string& where) {
     refuseIfTooLarge(graph.n, false, graph.sizeWhere);
     refuseIfTooLarge(graph.n, fillGrid, where);
@@ -83,12 +89,14 @@ ParallelRule parallelRuleFor(const std::string& parallel, const std::string& for
     if (parallel == "sum") return ParallelRule::Sum;
     if (parallel == "max") return ParallelRule::Max;
     if (parallel == "refuse") return ParallelRule::Refuse;
-    return format == "dot" || format == "graphml" ? ParallelRule::Sum : ParallelRule::Same;
+    const bool separateEdges = format == "dot" || format == "graphml" || format == "gml" || format == "gexf" || format == "pajek";
+    return separateEdges ? ParallelRule::Sum : ParallelRule::Same;
 }
 
 GraphInput readGraphInput(const std::string& pathOrDash, const GraphReadOptions& options) {
     InputSource source = readInputText(pathOrDash, options.deadline);
     dropByteOrderMark(source);
+    refuseIfNotText(source);
     GraphInput graph;
     try {
         graph = readFormat(source, options);

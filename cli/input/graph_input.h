@@ -1,5 +1,5 @@
 // Reading a graph from a file or standard input in one of the supported
-// formats: weight matrix, edge list, Graphviz DOT or GraphML.
+// formats: weight matrix, edge list, Graphviz DOT, GraphML, GML, GEXF or Pajek.
 #pragma once
 
 #include <chrono>
@@ -60,8 +60,8 @@ struct GraphReadOptions {
     std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
-// The rule --parallel chooses for a format: by default, DOT and GraphML add
-// parallel and two-way edges up (their edges are separate edges), edge lists
+// The rule --parallel chooses for a format: by default, DOT, GraphML, GML,
+// GEXF and Pajek add parallel and two-way edges up (their edges are separate edges), edge lists
 // and matrices take a repeat of the same weight once and refuse another.
 ParallelRule parallelRuleFor(const std::string& parallel, const std::string& format);
 
@@ -76,19 +76,10 @@ std::vector<double> weightMatrix(const GraphInput& graph, bool fillGrid, const s
 class InputError : public std::runtime_error {
 public:
     // Text quoted from the input may hold line breaks (a DOT string, a
-    // GraphML element); they are shown as \n so that the message stays one line.
-    explicit InputError(const std::string& message) : std::runtime_error(oneLine(message)) {}
-
-private:
-    static std::string oneLine(const std::string& text) {
-        std::string line;
-        for (const char ch : text) {
-            if (ch == '\n') line += "\\n";
-            else if (ch == '\r') line += "\\r";
-            else line += ch;
-        }
-        return line;
-    }
+    // GraphML element), control bytes or bytes that are not UTF-8; they are
+    // shown escaped (escapedForMessage), so that the message stays one line
+    // and nothing raw reaches the terminal.
+    explicit InputError(const std::string& message);
 };
 
 // A square matrix whose two triangles give a pair two different weights;
@@ -112,7 +103,7 @@ public:
 };
 
 // Format names accepted by readGraphInput.
-inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml"};
+inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml", "gml", "gexf", "pajek"};
 
 // pathOrDash "-" reads standard input; the format is detected from the
 // content unless options.format names it. Throws InputError, and

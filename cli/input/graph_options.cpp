@@ -1,13 +1,15 @@
 #include "input/graph_options.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace gridlp::cli {
 
 void addGraphInputOptions(CLI::App* command, GraphReadOptions& options) {
-    command->add_option("--format", options.format, "Input format of GRAPH (auto: detected from the content)")
-        ->check(CLI::IsMember({"auto", "matrix", "edges", "dot", "graphml"}))
+    command->add_option("--format", options.format, "Input format of GRAPH (auto: detected from the extension and the content)")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFormatNames), std::end(kFormatNames))))
         ->default_str("auto");
     command
         ->add_option("--weight-attr", options.weightAttr,

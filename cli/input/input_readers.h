@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "graph_input.h"
 #include "input_text.h"
@@ -33,7 +34,26 @@ GraphInput readDot(const InputSource& source, const GraphReadOptions& options = 
 GraphInput readGraphml(const InputSource& source, const GraphReadOptions& options = {},
                        ParallelRule rule = ParallelRule::Sum);
 
-// "matrix", "edges", "dot" or "graphml".
+// GML (networkx, igraph, Cytoscape), by a small parser of its own; names
+// from label, else name, else id; the weight from options.weightAttr.
+GraphInput readGml(const InputSource& source, const GraphReadOptions& options = {},
+                   ParallelRule rule = ParallelRule::Sum);
+
+// GEXF, parsed by pugixml; names from label, the weight from the edge's
+// weight attribute or the attribute titled options.weightAttr.
+GraphInput readGexf(const InputSource& source, const GraphReadOptions& options = {},
+                    ParallelRule rule = ParallelRule::Sum);
+
+// Pajek's .net: *Vertices, then *Edges, *Arcs, *Edgeslist or *Arcslist.
+GraphInput readPajek(const InputSource& source, const GraphReadOptions& options = {},
+                     ParallelRule rule = ParallelRule::Sum);
+
+// Whether two column names of a table's header name the ends of its edges:
+// "source" and "target", or "from" and "to" (igraph, R), in any case.
+bool namesEdgeEnds(std::string_view first, std::string_view second);
+
+// One of the format names after "auto" in kFormatNames, from the file's
+// extension for GML, GEXF and Pajek, else from the content.
 std::string detectFormat(const InputSource& source);
 
 }  // namespace gridlp::cli

@@ -171,6 +171,20 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// "signal 11, a segmentation fault": what a user can look up.
+std::string crashSignalText(int number) {
+    std::string text = "signal " + std::to_string(number);
+    switch (number) {
+    case SIGSEGV: return text + ", a segmentation fault";
+    case SIGABRT: return text + ", an abort";
+    case SIGBUS: return text + ", a bus error";
+    case SIGFPE: return text + ", an arithmetic fault";
+    case SIGILL: return text + ", an illegal instruction";
+    case SIGKILL: return text + ", killed from outside, the system's out-of-memory killer perhaps";
+    default: return text + ", " + ::strsignal(number);
+    }
+}
+
 void note(const char* text) {
     const ssize_t ignored = ::write(2, text, std::strlen(text));
     (void)ignored;
@@ -307,7 +321,33 @@ SolverProcessResult runSolverProcess(const std::vector<std::string>& argv, const
             passThrough(buffer, static_cast<std::size_t>(got), result.logTail);
     }
     result.exitStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    result.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+std::string solverEndText(const std::string& solverName, const SolverProcessResult& result) {
+    // Asked to stop, a solver may die of the request (glpsol does of
+    // SIGINT) or of what followed it: that is the stop, not a fault.
+    if (result.stopCause == StopCause::Deadline)
+        return solverName + " stopped at the time limit" + (result.endedByUs ? ", ended as it did not stop when asked" : "");
+    if (result.stopCause == StopCause::Signal)
+        return solverName + " stopped at " + interruptingSignalName() +
+               (result.endedByUs ? ", ended as it did not stop when asked" : "");
+    if (result.endSignal != 0) return solverName + " crashed (" + crashSignalText(result.endSignal) + ")";
+    return solverName + " ended with status " + std::to_string(result.exitStatus);
+}
+
+std::string lastLogLines(const std::string& log, std::size_t count) {
+    const std::size_t last = log.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos || count == 0) return "";
+    const std::size_t end = last + 1;
+    std::size_t start = end;
+    for (std::size_t lines = 0; lines < count; ++lines) {
+        const std::size_t lineBreak = start == 0 ? std::string::npos : log.rfind('\n', start - 1);
+        if (lineBreak == std::string::npos) return log.substr(0, end);
+        start = lineBreak;
+    }
+    return log.substr(start + 1, end - start - 1);
 }
 
 }  // namespace gridlp::cli

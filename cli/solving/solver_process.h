@@ -39,10 +39,20 @@ enum class StopCause {
 struct SolverProcessResult {
     bool started = false;        // false: a signal or the deadline came first
     int exitStatus = 0;          // 128 + signal when a signal ended it
+    int endSignal = 0;           // the signal that ended it, or 0 when it exited
     StopCause stopCause = StopCause::None;
     bool endedByUs = false;      // it did not stop when asked and was ended (SIGTERM or SIGKILL)
     std::string logTail;         // the end of what it printed
 };
+
+// How the run ended, for a message about a solver that wrote no solution:
+// "CBC crashed (signal 11, a segmentation fault)", "GLPK stopped at the
+// time limit", "CBC ended with status 1".
+std::string solverEndText(const std::string& solverName, const SolverProcessResult& result);
+
+// The last lines (at most count) of a solver's log, without the line break
+// after the last one; "" for a log that holds only blank lines.
+std::string lastLogLines(const std::string& log, std::size_t count);
 
 // Starts argv (argv[0] a path) with standard input from /dev/null and its
 // output passed through, and waits for it, stopping it as above.

@@ -114,6 +114,18 @@ void readBoundFromLog(Solver solver, const std::string& log, SolverSolution& sol
 
 std::string secondsText(double seconds) { return numberText(seconds); }
 
+// How much of a crashed solver's log is shown again.
+constexpr std::size_t kCrashLogLines = 20;
+
+std::string indentedLines(const std::string& lines) {
+    std::string text = "  | ";
+    for (const char ch : lines) {
+        text += ch;
+        if (ch == '\n') text += "  | ";
+    }
+    return text;
+}
+
 // Why a solver may have written nothing: its file system is full. Named
 // here because the solver's own words are buried in its log.
 std::string fullDiskNote(const std::string& solutionPath, const std::string& log) {
@@ -181,6 +193,7 @@ SolverCommand solverCommand(const SolverRequest& request) {
         if (request.timeLimit)
             command.argv.insert(command.argv.end(), {"timeMode", "elapsed", "sec", secondsText(*request.timeLimit)});
         if (!request.cbcStartFile.empty()) {
+            if (cbcStartNeedsNoPreprocessing(request.timeLimit)) command.argv.insert(command.argv.end(), {"preprocess", "off"});
             command.argv.insert(command.argv.end(), {"mips", request.cbcStartFile});
             command.startGiven = true;
         }
@@ -204,6 +217,10 @@ SolverCommand solverCommand(const SolverRequest& request) {
 }
 
 }  // namespace
+
+bool cbcStartNeedsNoPreprocessing(std::optional<double> timeLimit) {
+    return timeLimit && *timeLimit < kCbcPreprocessedStartSeconds;
+}
 
 bool needsPortableDialect(Solver solver) { return solver != Solver::Highs; }
 
@@ -251,11 +268,19 @@ SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns
     if (!run.started)
         throw SolverError("stopped before " + command.name + " started" +
                           (run.stopCause == StopCause::Deadline ? " (the time limit had passed)" : ""));
-    if (!exists(request.solutionPath))
-        throw SolverError((run.endedByUs ? command.name + " was ended before it wrote a solution"
-                                         : command.name + " ended with status " + std::to_string(run.exitStatus) +
-                                               " and wrote no solution") +
-                          fullDiskNote(request.solutionPath, run.logTail) + " (its log is above)");
+    if (!exists(request.solutionPath)) {
+        const std::string logEnd = lastLogLines(run.logTail, kCrashLogLines);
+        // The log went by as it came, but a crash is best told from its last
+        // lines, which are then far up: shown again here.
+        if (run.endSignal != 0 && run.stopCause == StopCause::None && !logEnd.empty())
+            std::fprintf(stderr, "gridlp: the last lines of %s's log:\n%s\n", command.name.c_str(),
+                         indentedLines(logEnd).c_str());
+        // A solver that crashes loses the output it had not yet flushed: CBC,
+        // writing into a pipe, loses all of it.
+        const std::string logWhere = logEnd.empty() ? " (it printed nothing)" : " (its log is above)";
+        throw SolverError(solverEndText(command.name, run) + " and wrote no solution" +
+                          fullDiskNote(request.solutionPath, run.logTail) + logWhere);
+    }
     SolverResult result;
     result.solverName = command.name;
     result.stopCause = run.stopCause;

@@ -56,6 +56,14 @@ std::string solverMissing(Solver solver);
 // or the deadline came before the solver started) or SolutionError.
 SolverResult runSolver(const SolverRequest& request, const ModelColumns& columns);
 
+// CBC 2.10 (Debian's 2.10.8) crashes with a segmentation fault when its
+// time limit runs out while it preprocesses a model it was given a start
+// for (a 30-node model takes it about 2 s there). Under a time limit shorter
+// than this the start goes with "preprocess off", which it survives;
+// without a start, or with a longer limit, CBC preprocesses as it would.
+inline constexpr double kCbcPreprocessedStartSeconds = 60;
+bool cbcStartNeedsNoPreprocessing(std::optional<double> timeLimit);
+
 // The --tmlim of glpsol for a time limit: whole seconds, rounded up, at
 // most the largest it takes (INT_MAX).
 long glpkTimeLimit(double seconds);

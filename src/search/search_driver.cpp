@@ -13,6 +13,7 @@
 #include "search/grid_layout.h"
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
+#include "search/pinned_nodes.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
 #include "search/tabu_search.h"
@@ -87,8 +88,16 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
 TabuRequest tabuRequestFor(const SparseGraph& graph, const SearchRequest& request) {
     TabuRequest tabu;
     tabu.grid = request.grid;
-    tabu.start = request.startCells ? std::vector<int>(request.startCells, request.startCells + graph.nodeCount)
-                                    : randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, 0) ^ 0x5eedULL);
+    if (request.startCells) {
+        tabu.start.assign(request.startCells, request.startCells + graph.nodeCount);
+    } else {
+        tabu.start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, 0) ^ 0x5eedULL);
+        putPinsInPlace(tabu.start, request.pinnedCell, request.grid);
+    }
+    if (anyPinned(request.pinnedCell)) {
+        tabu.fixed.resize(static_cast<std::size_t>(graph.nodeCount));
+        for (int node = 0; node < graph.nodeCount; ++node) tabu.fixed[node] = request.pinnedCell[node] != kEmptyCell;
+    }
     tabu.runs = std::max(1, request.threads);
     tabu.seed = request.seed;
     return tabu;
@@ -152,6 +161,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.cancel = request.cancel;
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
+    limits.pinnedCell = &request.pinnedCell;
 
     if (tabuSearchSuits(graph, request.grid.cellCount())) {
         std::vector<RunResult> results = tabuSearch(graph, tabuRequestFor(graph, request), limits);
@@ -173,6 +183,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
             effort.limits.deadline = shareOfLimit(request, kSnappingShare);
         }
         global = globalLayout(graph, request.grid, embeddingLimits, effort);
+        putPinsInPlace(global, request.pinnedCell, request.grid);
     }
 
     const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.grid, global);
@@ -191,6 +202,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
                 startCost = globalCost;
             } else {
                 start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, run) ^ 0x5eedULL);
+                putPinsInPlace(start, request.pinnedCell, request.grid);
                 good = false;
             }
             results[run] =

@@ -720,6 +720,145 @@ class BadInput(ToolTest):
         self.assertEqual(done.returncode, 0, done.stderr[:300])
 
 
+class FilesFromOtherTools(ToolTest):
+    """Files as other graph tools write them, each read as the graph it holds
+    (the model compared with the reference for that graph) or refused by
+    what it is, never misread."""
+
+    FRUIT = Graph(["a", "b", "c", "d & e"], [("a", "b", 5), ("b", "c", 1), ("c", "a", 1)])
+    XY = Graph(["x", "y", "z"], [("x", "y", 2.5), ("y", "z", 1)])
+
+    # networkx's write_gml of a DiGraph: a -> b 2 and b -> a 3 are one edge of
+    # 5; c -> a has no weight; the fourth label holds an entity.
+    NETWORKX_GML = (
+        "graph [\n  directed 1\n"
+        '  node [\n    id 0\n    label "a"\n  ]\n  node [\n    id 1\n    label "b"\n  ]\n'
+        '  node [\n    id 2\n    label "c"\n  ]\n  node [\n    id 3\n    label "d &#38; e"\n  ]\n'
+        "  edge [\n    source 0\n    target 1\n    weight 2\n  ]\n"
+        "  edge [\n    source 1\n    target 0\n    weight 3\n  ]\n"
+        "  edge [\n    source 1\n    target 2\n    weight 1\n  ]\n"
+        "  edge [\n    source 2\n    target 0\n  ]\n]\n")
+    # igraph's write_graph(format="gml"): a Creator line, names in "name",
+    # Cytoscape-like nested graphics, a comment.
+    IGRAPH_GML = (
+        'Creator "igraph version 0.10.4 Mon Dec 25 2026"\nVersion 1\n# written by igraph\ngraph\n[\n  directed 0\n'
+        '  node\n  [\n    id 0\n    name "x"\n    graphics [ x 1.5 y 2 fill "#ff0000" ]\n  ]\n'
+        '  node\n  [\n    id 1\n    name "y"\n  ]\n  node\n  [\n    id 2\n    name "z"\n  ]\n'
+        "  edge\n  [\n    source 0\n    target 1\n    weight 2.5\n  ]\n"
+        "  edge\n  [\n    source 1\n    target 2\n  ]\n]\n")
+    GEXF = (
+        '<?xml version="1.0" encoding="UTF-8"?>\n<gexf xmlns="http://gexf.net/1.3" version="1.3">\n'
+        '  <graph mode="static" defaultedgetype="directed">\n    <nodes>\n'
+        '      <node id="n0" label="a"/>\n      <node id="n1" label="b"/>\n      <node id="n2" label="c"/>\n'
+        '      <node id="n3" label="d &amp; e"/>\n    </nodes>\n    <edges>\n'
+        '      <edge id="0" source="n0" target="n1" weight="2"/>\n      <edge id="1" source="n1" target="n0" weight="3"/>\n'
+        '      <edge id="2" source="n1" target="n2" weight="1.0"/>\n      <edge id="3" source="n2" target="n0"/>\n'
+        "    </edges>\n  </graph>\n</gexf>\n")
+    PAJEK = ('*Network fruit\n*Vertices 4\n1 "a" 0.1 0.2 0.5\n2 "b"\n3 c\n4 "d & e"\n'
+             "*Arcs\n1 2 2 c Blue\n2 1 3\n% a comment\n*Edgeslist\n2 3\n3 1\n")
+
+    def test_each_file_is_read_as_its_graph_or_refused_by_name(self):
+        fruit, xy = self.FRUIT, self.XY
+        cases = [
+            # label, file name, content, options, graph
+            ("networkx GML", "g.gml", self.NETWORKX_GML, [], fruit),
+            ("networkx GML without the extension", "g.txt", self.NETWORKX_GML, [], fruit),
+            ("igraph GML", "g.gml", self.IGRAPH_GML, [], xy),
+            ("GML by --format", "g.txt", self.IGRAPH_GML, ["--format", "gml"], xy),
+            ("igraph's write.csv from R", "g.csv",
+             '"","from","to","weight"\n"1","x","y",2.5\n"2","y","z",1\n', [], xy),
+            ("from,to table, other columns ignored", "g.csv",
+             "From,To,colour,Weight\nx,y,red,2.5\ny,z,blue,1\n", [], xy),
+            ("comma lines", "g.txt", "x,y,2.5\ny,z\n", [], xy),
+            ("comma lines with --format edges", "g.txt", "x,y,2.5\ny,z,1\n", ["--format", "edges"], xy),
+            ("blank lines with --format edges, a comma in a name", "g.txt", "x,1 y\ny z\n", ["--format", "edges"],
+             Graph(["x,1", "y", "z"], [("x,1", "y", 1), ("y", "z", 1)])),
+            ("GEXF", "g.gexf", self.GEXF, [], fruit),
+            ("GEXF on standard input", "-", self.GEXF, [], fruit),
+            ("Pajek", "g.net", self.PAJEK, [], fruit),
+            ("Pajek on standard input", "-", self.PAJEK, [], fruit),
+        ]
+        for label, name, text, options, graph in cases:
+            with self.subTest(label):
+                expected = self.reference(graph, arguments(0))
+                if name == "-":
+                    self.assertEqual(self.written("write", "-", *options, stdin=text.encode()), expected)
+                    continue
+                path = self.write(name, text)
+                self.assertEqual(self.written("write", path, *options), expected)
+                done = self.tool("write", path, "--stats", "--names", "-o", self.path("named.lp"), *options)
+                fields = self.stats(done.stderr)
+                self.assertEqual([fields.get("node %d" % i) for i in range(len(graph.names))], graph.names)
+
+    def test_what_is_no_graph_of_a_format_read_is_refused_plainly(self):
+        random_bytes = bytes((i * 151 + 7) % 256 for i in range(600))
+        cases = [
+            # label, file name, content, message
+            ("random bytes", "x.bin", random_bytes, "x.bin: not a text file (byte 0x07 at offset 0)"),
+            ("a NUL after text", "x.txt", b"a b 1\nb c 2\nc\x00d\n", "x.txt: not a text file (byte 0x00 at offset 13)"),
+            ("a PNG image", "x.png", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(40),
+             "x.png: not a text file (byte 0x89 at offset 0)"),
+            ("Pajek matrix", "x.net", b"*Vertices 2\n*Matrix\n0 1\n1 0\n",
+             "x.net:2:1: Pajek's *Matrix is not read"),
+            ("GML without a graph", "x.gml", b'Creator "me"\nVersion 1\n', "x.gml:1:1: expected GML's 'graph [ ... ]'"),
+            ("GML edge to an unknown node", "x.gml", b"graph [ node [ id 0 ] edge [ source 0 target 7 ] ]\n",
+             "x.gml:1:46: expected an edge between declared nodes, found unknown node 7"),
+            # A stray control byte is a name's, and shown escaped.
+            ("a control byte quoted in a message", "x.txt", b"c d 1\n" * 10 + b"x\x01y b 1\nb x\x01y 2\n",
+             "edge b - x\\x01y given again with weight 2"),
+        ]
+        for label, name, content, message in cases:
+            with self.subTest(label):
+                path = self.path(name)
+                with open(path, "wb") as f:
+                    f.write(content)
+                done = self.tool("write", path, "-o", self.path("x.lp"))
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr.decode("ascii"))  # no raw byte of the input
+                self.assertFalse(os.path.exists(self.path("x.lp")))
+
+
+class SolverFailures(ToolTest):
+    """Stand-in solvers on PATH, for what the real ones were seen to do."""
+
+    def fake_solver(self, program, script):
+        directory = self.path("bin")
+        os.makedirs(directory, exist_ok=True)
+        with open(os.path.join(directory, program), "w") as f:
+            f.write("#!/bin/sh\n" + script)
+        os.chmod(os.path.join(directory, program), 0o755)
+        return dict(os.environ, PATH=directory + os.pathsep + os.environ["PATH"])
+
+    def solve(self, solver, environment, *options):
+        graph = self.write("g.txt", "a b 2\nb c 1\nc d 3\nd a 1\na c 1\n")
+        return subprocess.run([TOOL, "solve", graph, "--solver", solver, "--no-search"] + list(options),
+                              capture_output=True, timeout=120, env=environment)
+
+    def test_a_crashed_solver_is_named_as_crashed_with_the_end_of_its_log(self):
+        environment = self.fake_solver("cbc", 'i=1; while [ $i -le 30 ]; do echo "cbc line $i"; i=$((i+1)); done\n'
+                                              "kill -SEGV $$\n")
+        done = self.solve("cbc", environment)
+        stderr = done.stderr.decode()
+        self.assertEqual(done.returncode, 4, stderr)
+        self.assertIn("CBC crashed (signal 11, a segmentation fault) and wrote no solution", stderr)
+        shown_again = stderr[stderr.index("the last lines of CBC's log:"):]
+        self.assertIn("  | cbc line 30\n", shown_again)
+        self.assertIn("  | cbc line 11\n", shown_again)
+        self.assertNotIn("cbc line 10\n", shown_again)
+
+    def test_a_crash_before_any_output_says_the_solver_printed_nothing(self):
+        done = self.solve("cbc", self.fake_solver("cbc", "kill -SEGV $$\n"))
+        self.assertIn("CBC crashed (signal 11, a segmentation fault) and wrote no solution (it printed nothing)",
+                      done.stderr.decode())
+
+    def test_a_solver_stopped_at_the_time_limit_says_so(self):
+        # glpsol dies of the SIGINT that stops it when it overruns its limit.
+        done = self.solve("glpk", self.fake_solver("glpsol", "exec sleep 60\n"), "--time-limit", "1")
+        stderr = done.stderr.decode()
+        self.assertIn("GLPK stopped at the time limit and wrote no solution", stderr)
+        self.assertNotIn("status 130", stderr)
+
+
 class Usage(ToolTest):
     def test_usage_errors_exit_2_with_a_usage_line(self):
         graph = self.write("g.edges", "a b\n")
@@ -941,12 +1080,12 @@ class Interruption(ToolTest):
                 self.assertEqual(sorted(os.listdir(self.dir)), ["model.lp", "path.edges"])
 
     def test_a_second_signal_stops_the_answer_of_a_huge_name_at_once(self):
-        # 200 MB of NUL bytes: one node whose name makes a grid and a JSON of
+        # A name of 200 MB: one node whose name makes a grid and a JSON of
         # gigabytes. The first SIGTERM lets the answer go on; the second ends it.
-        graph = self.path("nul.bin")
+        graph = self.path("huge-name.txt")
         with open(graph, "wb") as f:
-            f.truncate(200 * 1000 * 1000)
-        process = subprocess.Popen([TOOL, "solve", graph, "--solver", "none", "--json", self.path("nul.json")],
+            f.write(b"n" * (200 * 1000 * 1000))
+        process = subprocess.Popen([TOOL, "solve", graph, "--solver", "none", "--json", self.path("huge-name.json")],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(2)
         process.send_signal(signal.SIGTERM)
@@ -958,7 +1097,7 @@ class Interruption(ToolTest):
         # one line; the check that counts is the optimised build's.
         self.assertLess(time.time() - second, 30 if os.environ.get("GRIDLP_SANITIZED") else 5, stderr)
         self.assertEqual(process.returncode, 143, stderr)
-        self.assertEqual(sorted(os.listdir(self.dir)), ["nul.bin"])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["huge-name.txt"])
 
     def test_a_signal_while_standard_input_is_awaited_stops_the_tool(self):
         out = self.write("model.lp", "earlier\n")

@@ -12,6 +12,7 @@
 
 #include "search/grid_layout.h"
 #include "search/random_source.h"
+#include "search/search_driver.h"
 #include "search/tabu_search.h"
 
 namespace gridlp::search {
@@ -187,6 +188,28 @@ TEST(TabuSearch, TheTimeLimitAndTheCancelFlagEndIt) {
             EXPECT_TRUE(isLayout(result.cells, 80, GridShape::square(9)));
         }
     }
+}
+
+// Through the whole search: a dense graph of this size takes the tabu path,
+// and its pins hold there as on every other.
+TEST(TabuSearch, TheSearchOfADenseGraphKeepsItsPins) {
+    const SparseGraph graph = randomGraph(40, 0.4, 6);
+    const GridShape grid{6, 8};
+    ASSERT_TRUE(tabuSearchSuits(graph, grid.cellCount()));
+    SearchRequest request;
+    request.grid = grid;
+    request.effort = 2'000'000;
+    request.threads = 2;
+    request.pinnedCell.assign(40, kEmptyCell);
+    request.pinnedCell[0] = 47;
+    request.pinnedCell[13] = 0;
+    request.pinnedCell[39] = 20;
+    const SearchOutcome outcome = searchLayout(graph, request);
+    ASSERT_TRUE(isLayout(outcome.cells, 40, grid));
+    EXPECT_EQ(outcome.cells[0], 47);
+    EXPECT_EQ(outcome.cells[13], 0);
+    EXPECT_EQ(outcome.cells[39], 20);
+    EXPECT_EQ(outcome.cost, layoutCost(graph, grid, outcome.cells));
 }
 
 }  // namespace

@@ -78,5 +78,40 @@ TEST(SolverProcess, APassedDeadlineOrAMissingProgramStartsNothing) {
     }
 }
 
+TEST(SolverProcess, TellsACrashFromAStopAndAnExit) {
+    const SolverProcessResult crashed =
+        runSolverProcess({"/bin/sh", "-c", "echo solving; kill -SEGV $$"}, StopSchedule{});
+    EXPECT_EQ(crashed.endSignal, 11);
+    EXPECT_EQ(solverEndText("CBC", crashed), "CBC crashed (signal 11, a segmentation fault)");
+
+    const SolverProcessResult failed = runSolverProcess({"/bin/sh", "-c", "exit 3"}, StopSchedule{});
+    EXPECT_EQ(failed.endSignal, 0);
+    EXPECT_EQ(solverEndText("CBC", failed), "CBC ended with status 3");
+
+    // glpsol dies of the SIGINT that asks it to stop at the deadline.
+    StopSchedule soon;
+    soon.deadline = Clock::now() + milliseconds(100);
+    const SolverProcessResult stopped = runSolverProcess({"/bin/sh", "-c", "exec sleep 30"}, soon);
+    EXPECT_EQ(stopped.exitStatus, 130);
+    EXPECT_EQ(solverEndText("GLPK", stopped), "GLPK stopped at the time limit");
+}
+
+TEST(SolverProcess, LastLogLines) {
+    struct Case {
+        const char* log;
+        std::size_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\nb\nc\n", 2, "b\nc"},
+        {"a\nb\nc", 3, "a\nb\nc"},
+        {"a\nb\n\n\n", 1, "b"},
+        {"one line", 20, "one line"},
+        {"\n \n", 20, ""},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lastLogLines(c.log, c.count), c.expected) << c.log;
+}
+
 }  // namespace
 }  // namespace gridlp::cli
