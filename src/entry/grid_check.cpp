@@ -8,15 +8,15 @@ namespace {
 
 std::string text(long long value) { return std::to_string(value); }
 
-std::string shapeText(GridShape shape) { return text(shape.rows) + " x " + text(shape.columns); }
-
 }  // namespace
+
+std::string gridText(GridShape shape) { return text(shape.rows) + " x " + text(shape.columns); }
 
 std::string checkGridHolds(GridShape shape, int nodeCount, CellNumbering numbering) {
     if (shape.cellCount() > numbering.largestCellCount)
-        return "a " + shapeText(shape) + " grid has more cells than " + numbering.numberedBy + " can number";
+        return "a " + gridText(shape) + " grid has more cells than " + numbering.numberedBy + " can number";
     if (shape.cellCount() < nodeCount)
-        return "a " + shapeText(shape) + " grid has " + text(shape.cellCount()) + " cells, fewer than the " +
+        return "a " + gridText(shape) + " grid has " + text(shape.cellCount()) + " cells, fewer than the " +
                text(nodeCount) + " nodes";
     return {};
 }
@@ -26,9 +26,9 @@ std::string checkGrid(const gridlp_grid& given, GridShape fallback, int nodeCoun
     grid = ModelGrid{};
     const GridShape asked{given.rows, given.columns};
     if (asked.rows < 0 || asked.columns < 0)
-        return "the grid's rows and columns must not be negative (" + shapeText(asked) + ")";
+        return "the grid's rows and columns must not be negative (" + gridText(asked) + ")";
     if ((asked.rows == 0) != (asked.columns == 0))
-        return "the grid needs both rows and columns, or neither (" + shapeText(asked) + ")";
+        return "the grid needs both rows and columns, or neither (" + gridText(asked) + ")";
     const GridShape shape = asked.rows > 0 ? asked : fallback;
     if (std::string problem = checkGridHolds(shape, nodeCount, numbering); !problem.empty()) return problem;
     if (given.fixedCount < 0) return "the number of pinned nodes is negative";
@@ -46,7 +46,7 @@ std::string checkGrid(const gridlp_grid& given, GridShape fallback, int nodeCoun
         int& pin = grid.pinnedCell[static_cast<std::size_t>(v)];
         if (pin >= 0) return "node " + text(v) + " is pinned twice";
         if (cell < 0 || cell >= shape.cellCount())
-            return "node " + text(v) + " is pinned to cell " + text(cell) + ", outside the " + shapeText(shape) +
+            return "node " + text(v) + " is pinned to cell " + text(cell) + ", outside the " + gridText(shape) +
                    " grid";
         if (const auto other = holder.find(cell); other != holder.end())
             return "nodes " + text(other->second) + " and " + text(v) + " are both pinned to cell " + text(cell);
@@ -66,10 +66,6 @@ std::string modelGridFrom(const gridlp_grid* given, int nodeCount, ModelGrid& gr
     return problem;
 }
 
-long long modelCellCount(const ModelGrid& grid, int nodeCount) {
-    if (grid.shape.rows > 0) return grid.shape.cellCount();
-    const long long side = gridSideFor(nodeCount);
-    return side * side;
-}
+long long modelCellCount(const ModelGrid& grid, int nodeCount) { return gridShapeFor(grid, nodeCount).cellCount(); }
 
 }  // namespace gridlp

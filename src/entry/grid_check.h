@@ -12,6 +12,9 @@
 
 namespace gridlp {
 
+// "rows x columns", as the messages name a grid.
+std::string gridText(GridShape shape);
+
 // Who numbers the grid's cells, for the message, and the most cells it can
 // number.
 struct CellNumbering {

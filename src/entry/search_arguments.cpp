@@ -54,7 +54,7 @@ int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridS
     if (given.rows > 0 && options.gridSide != 0 && sideDisagrees)
         return failure(report, GRIDLP_ERROR_ARGUMENT,
                        "the grid side " + std::to_string(options.gridSide) + " disagrees with the grid of " +
-                           std::to_string(shape.rows) + " x " + std::to_string(shape.columns));
+                           gridText(shape));
     grid = shape;
     pinnedCell = std::move(checked.pinnedCell);
     return GRIDLP_OK;
