@@ -3,9 +3,10 @@ import ctypes
 import os
 
 from . import _library
-from .arguments import INT_MAX, checked_integer, checked_path
+from .arguments import checked_path
 from .errors import GridlpError
 from .graph_input import weighted_graph
+from .grid_argument import grid_shape, library_grid
 
 # Cut selections by name, as the tool's --cuts option names them: cutMode and
 # the family switches it reads.
@@ -70,42 +71,6 @@ def options_for(cuts, fill_grid, dialect):
     return options
 
 
-def grid_for(graph, rows, columns, fixed):
-    """The library's grid for rows x columns and the pins fixed = {node:
-    (row, column)} of graph (a WeightedGraph), or None for the default
-    square. Node names are the graph's own (networkx), or indices for a
-    matrix. Returns (grid, arrays): the arrays back the grid's pointers and
-    must live as long as it."""
-    if rows is None and columns is None and not fixed:
-        return None, ()
-    if (rows is None) != (columns is None):
-        raise ValueError("rows and columns go together: give both, or neither")
-    rows = 0 if rows is None else checked_integer("rows", rows, 1, INT_MAX)
-    columns = 0 if columns is None else checked_integer("columns", columns, 1, INT_MAX)
-    fixed = dict(fixed or {})
-    index = {name: i for i, name in enumerate(graph.names)}
-    nodes, cells = [], []
-    for node, place in fixed.items():
-        if node not in index:
-            raise ValueError("pinned node %r is not a node of the graph" % (node,))
-        try:
-            row, column = place
-        except (TypeError, ValueError):
-            raise TypeError("the pin of node %r must be a (row, column) pair, not %r" % (node, place)) from None
-        row = checked_integer("the row of node %r" % (node,), row, 0, INT_MAX)
-        column = checked_integer("the column of node %r" % (node,), column, 0, INT_MAX)
-        side = _library.call("gridlp_grid_side")(graph.node_count)
-        height, width = (rows, columns) if rows else (side, side)
-        if row >= height or column >= width:
-            raise ValueError("node %r is pinned to (%d, %d), outside the grid" % (node, row, column))
-        nodes.append(index[node])
-        cells.append(row * width + column)
-    node_array = (ctypes.c_int * max(len(nodes), 1))(*nodes)
-    cell_array = (ctypes.c_int * max(len(cells), 1))(*cells)
-    grid = _library.Grid(rows, columns, len(nodes), node_array, cell_array)
-    return grid, (node_array, cell_array)
-
-
 def write_model(graph, path, cuts="default", fill_grid=False, dialect="exact", weight="weight",
                 rows=None, columns=None, fixed=None):
     """Writes the integer program of graph's grid layout to path (CPLEX LP).
@@ -127,9 +92,11 @@ def write_model(graph, path, cuts="default", fill_grid=False, dialect="exact", w
     encoded_path = checked_path("path", path)
     graph = weighted_graph(graph, weight)
     options = options_for(cuts, fill_grid, dialect)
-    grid, _arrays = grid_for(graph, rows, columns, fixed)
+    # Kept in a local: its arrays must outlive the call.
+    grid = library_grid(graph, grid_shape(rows, columns), fixed,
+                        _library.call("gridlp_grid_side")(graph.node_count))
     if grid is not None:
-        options.grid = ctypes.pointer(grid)
+        options.grid = grid.pointer()
     report = _library.Report()
     n = graph.node_count
     status = _library.call_interruptibly("gridlp_write_model", options, graph.matrix(), n, n,

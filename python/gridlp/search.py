@@ -7,48 +7,11 @@ from . import _library
 from .arguments import INT_MAX, LONG_LONG_MAX, UNSIGNED_LONG_LONG_MAX, checked_integer, checked_seconds
 from .errors import GridlpError
 from .graph_input import weighted_graph
+from .grid_argument import grid_shape, library_grid
 from .layout import Layout
 
 STOP_REASONS = {0: "time limit", 1: "effort reached", 2: "optimal: cost meets the lower bound",
                 3: "cancelled"}
-
-
-def _grid_shape(grid_side, rows, columns):
-    """(rows, columns) of the grid asked for, or None for the square of
-    grid_side."""
-    if rows is None and columns is None:
-        return None
-    if rows is None or columns is None:
-        raise ValueError("rows and columns go together: give both or neither")
-    rows = checked_integer("rows", rows, 1, INT_MAX)
-    columns = checked_integer("columns", columns, 1, INT_MAX)
-    if grid_side and (rows, columns) != (grid_side, grid_side):
-        raise ValueError("grid_side %d disagrees with a grid of %d x %d" % (grid_side, rows, columns))
-    return rows, columns
-
-
-def _pins(graph, fixed, rows, columns):
-    """The library's arrays of pinned node numbers and cells, from
-    {node: (row, column)}, checked against the graph and the grid."""
-    index = {name: i for i, name in enumerate(graph.names)}
-    nodes, cells, taken = [], [], {}
-    for name, place in fixed.items():
-        if name not in index:
-            raise ValueError("fixed names node %r, which is not in the graph" % (name,))
-        try:
-            row, column = place
-        except (TypeError, ValueError):
-            raise TypeError("fixed[%r] must be a (row, column) pair, not %r" % (name, place)) from None
-        row = checked_integer("the row of fixed node %r" % (name,), row, 0, rows - 1)
-        column = checked_integer("the column of fixed node %r" % (name,), column, 0, columns - 1)
-        if (row, column) in taken:
-            raise ValueError("fixed puts nodes %r and %r on the same cell (%d, %d)"
-                             % (taken[(row, column)], name, row, column))
-        taken[(row, column)] = name
-        nodes.append(index[name])
-        cells.append(row * columns + column)
-    count = len(nodes)
-    return (ctypes.c_int * max(count, 1))(*nodes), (ctypes.c_int * max(count, 1))(*cells), count
 
 
 def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=0, weight="weight", rows=None,
@@ -83,21 +46,14 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
     options.threads = checked_integer("threads", threads, 0, INT_MAX)
     options.gridSide = checked_integer("grid_side", grid_side, 0, INT_MAX)
-    shape = _grid_shape(options.gridSide, rows, columns)
+    shape = grid_shape(rows, columns, options.gridSide)
     graph = weighted_graph(graph, weight)
     n = graph.node_count
-    grid = _library.Grid()
-    if shape:
-        grid.rows, grid.columns = shape
-    if fixed:
-        if shape is None:
-            side = options.gridSide or _library.call("gridlp_grid_side")(n)
-            shape = (side, side)
-        # Kept in locals: the arrays must outlive the call.
-        pinned_nodes, pinned_cells, grid.fixedCount = _pins(graph, fixed, *shape)
-        grid.fixedNodes, grid.fixedCells = pinned_nodes, pinned_cells
-    if shape:
-        options.grid = ctypes.pointer(grid)
+    # Kept in a local: its arrays must outlive the call.
+    grid = library_grid(graph, shape, fixed, options.gridSide or _library.call("gridlp_grid_side")(n))
+    if grid is not None:
+        options.grid = grid.pointer()
+        shape = (grid.rows, grid.columns)
     sources, targets, weights, count = graph.edge_arrays()
     cells = (ctypes.c_int * max(n, 1))()
     report = _library.SearchReport()

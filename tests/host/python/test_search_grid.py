@@ -69,8 +69,8 @@ REFUSALS = [
     ({"rows": 2}, ValueError, "both or neither"),
     ({"rows": 0, "columns": 4}, ValueError, "rows"),
     ({"rows": 2, "columns": 4, "grid_side": 3}, ValueError, "disagrees"),
-    ({"rows": 2, "columns": 4, "fixed": {"z": (0, 0)}}, ValueError, "not in the graph"),
-    ({"rows": 2, "columns": 4, "fixed": {"a": (2, 0)}}, ValueError, "row"),
+    ({"rows": 2, "columns": 4, "fixed": {"z": (0, 0)}}, ValueError, "not a node"),
+    ({"rows": 2, "columns": 4, "fixed": {"a": (2, 0)}}, ValueError, "outside the grid"),
     ({"rows": 2, "columns": 4, "fixed": {"a": (0, 1), "b": (0, 1)}}, ValueError, "same cell"),
     ({"rows": 2, "columns": 4, "fixed": {"a": 3}}, TypeError, "pair"),
 ]

@@ -158,8 +158,8 @@ def test_grid_of_ones_own_with_pinned_nodes(tmp_path):
     ({"rows": 2, "columns": 3, "fixed": {"castle": (0, 0)}}, ValueError, ["castle", "not a node"]),
     ({"rows": 2, "columns": 3, "fixed": {"well": (2, 0)}}, ValueError, ["outside the grid"]),
     ({"rows": 2, "columns": 3, "fixed": {"well": 4}}, TypeError, ["(row, column)"]),
-    ({"rows": 2, "columns": 3, "fixed": {"well": (1, 1), "mill": (1, 1)}}, gridlp.GridlpError,
-     ["both pinned to cell 4"]),
+    ({"rows": 2, "columns": 3, "fixed": {"well": (1, 1), "mill": (1, 1)}}, ValueError,
+     ["same cell (1, 1)"]),
 ], ids=["rows alone", "zero rows", "too few cells", "unknown node", "pin outside", "pin not a pair",
         "two pins on one cell"])
 def test_bad_grids_and_pins_are_refused(tmp_path, arguments, error, words):
