@@ -15,6 +15,7 @@
 #include "search/lower_bound.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
+#include "search/multilevel_layout.h"
 
 namespace gridlp::search {
 
@@ -32,6 +33,11 @@ constexpr int kAllRunsFromGlobalStart = 1000;
 constexpr double kBoundShare = 0.25;
 constexpr double kEmbeddingShare = 0.4;
 constexpr double kSnappingShare = 0.6;
+// From this size on the multilevel layout, refined on every thread at once,
+// beats independent annealing runs on random geometric graphs; it keeps a
+// plain array of the cells, so the grid must not be much larger than the graph.
+constexpr int kLeastNodesForMultilevel = 3000;
+constexpr long long kMostCellsPerNodeForMultilevel = 4;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -81,6 +87,35 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.timeLimit * share));
 }
 
+bool takesMultilevelPath(const SparseGraph& graph, const SearchRequest& request) {
+    return graph.nodeCount >= kLeastNodesForMultilevel && graph.edgeCount > 0 && !request.startCells &&
+           static_cast<long long>(request.side) * request.side <=
+               kMostCellsPerNodeForMultilevel * static_cast<long long>(graph.nodeCount);
+}
+
+void searchMultilevel(const SparseGraph& graph, const SearchRequest& request, SearchProgress* progress,
+                      SearchOutcome& outcome) {
+    MultilevelSettings settings;
+    settings.effort = request.effort;
+    settings.threads = std::max(1, request.threads);
+    settings.seed = request.seed;
+    settings.limits.cancel = request.cancel;
+    if (request.timeLimit > 0.0) settings.limits.deadline = shareOfLimit(request, 1.0);
+    settings.progress = progress;
+    MultilevelResult result = multilevelLayout(graph, GridShape::square(request.side), settings);
+    outcome.cells = std::move(result.cells);
+    outcome.cost = result.cost;
+    outcome.moves = result.moves;
+    if (meetsBound(outcome.cost, outcome.lowerBound))
+        outcome.end = SearchEnd::Bound;
+    else if (request.cancel && *request.cancel)
+        outcome.end = SearchEnd::Cancel;
+    else if (request.timeLimit > 0.0 && Clock::now() >= shareOfLimit(request, 1.0))
+        outcome.end = SearchEnd::Time;
+    else
+        outcome.end = SearchEnd::Effort;
+}
+
 }  // namespace
 
 BoundLimits searchBoundLimits(const SearchRequest& request) {
@@ -111,6 +146,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.cancel = request.cancel;
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
+    if (takesMultilevelPath(graph, request)) {
+        searchMultilevel(graph, request, limits.progress, outcome);
+        return outcome;
+    }
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
