@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "search/lower_bound.h"
 #include "search/multilevel_coarsening.h"
 #include "search/multilevel_projection.h"
 #include "search/tile_refinement.h"
@@ -50,8 +51,17 @@ MultilevelResult multilevelLayout(const SparseGraph& graph, GridShape shape, con
         const SparseGraph& levelGraph = graphAt(level);
         if (level < top) {
             const GridShape finer = shapeAt(level);
-            cells = legalisedLayout(projectedPoints(levels[level].parentOf, cells, levelGrid, finer), finer);
+            cells = nearestFreeLayout(projectedPoints(levels[level].parentOf, cells, levelGrid, finer), finer);
             levelGrid = finer;
+        }
+        if (level == 0 && settings.finestStart) {
+            std::optional<std::vector<int>> other = settings.finestStart();
+            if (other && placementCost(graph, shape, *other) < placementCost(graph, shape, cells)) cells = std::move(*other);
+            const double cost = placementCost(graph, shape, cells);
+            if (meetsBound(cost, settings.lowerBound)) {
+                result.cost = cost;
+                break;
+            }
         }
         // Each level gets its nodes' share of what is left of the time and
         // the moves, so that time a level leaves unused passes down.

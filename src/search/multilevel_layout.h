@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "graph/grid_shape.h"
@@ -28,12 +30,20 @@ struct MultilevelSettings {
     int threads = 1;
     std::uint64_t seed = 1;
     int coarsestNodes = kCoarsestNodes;
+    // A finest layout that meets this bound (lower_bound.h) is not refined.
+    double lowerBound = 0.0;
     // The deadline for the whole layout, and the cancel flag: every stage
     // reads them, and a stopped layout is still complete and valid.
     StageLimits limits;
     // Optional: set to Global while coarsening and laying out the coarsest
     // graph, Refine after; offered the costs of the finest level.
     SearchProgress* progress = nullptr;
+    // Optional: another layout of the finest graph (or none), asked for once
+    // the finest level is reached; when it costs less than the projected one
+    // the refinement starts from it. On graphs of regular structure, such as
+    // grids, the spectral picture of the whole graph is near the optimum,
+    // where coarsening loses the structure.
+    std::function<std::optional<std::vector<int>>()> finestStart;
 };
 
 struct MultilevelResult {

@@ -58,6 +58,45 @@ std::vector<int> legalisedLayout(const std::vector<Point>& points, GridShape sha
     return cells;
 }
 
+std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape shape) {
+    const int nodeCount = static_cast<int>(points.size());
+    std::vector<int> nodeAt(static_cast<std::size_t>(shape.cellCount()), -1);
+    std::vector<int> cells(static_cast<std::size_t>(nodeCount), -1);
+    auto rowOf = [&](const Point& point) { return std::clamp(static_cast<int>(std::floor(point.y)), 0, shape.rows - 1); };
+    auto columnOf = [&](const Point& point) {
+        return std::clamp(static_cast<int>(std::floor(point.x)), 0, shape.columns - 1);
+    };
+    std::vector<int> left;
+    for (int node = 0; node < nodeCount; ++node) {
+        const int cell = shape.cellAt(rowOf(points[node]), columnOf(points[node]));
+        if (nodeAt[cell] < 0) {
+            nodeAt[cell] = node;
+            cells[node] = cell;
+        } else {
+            left.push_back(node);
+        }
+    }
+    for (const int node : left) {
+        const int row = rowOf(points[node]), column = columnOf(points[node]);
+        // The diamond of radius `ring` around the cell, ring by ring; some
+        // cell is free, so the rings reach one before the grid's diameter.
+        for (int ring = 1; cells[node] < 0; ++ring)
+            for (int step = -ring; step <= ring && cells[node] < 0; ++step) {
+                const int across = ring - std::abs(step);
+                for (const int side : {-1, 1}) {
+                    const int r = row + step, c = column + side * across;
+                    if (r < 0 || r >= shape.rows || c < 0 || c >= shape.columns) continue;
+                    const int cell = shape.cellAt(r, c);
+                    if (nodeAt[cell] >= 0) continue;
+                    nodeAt[cell] = node;
+                    cells[node] = cell;
+                    break;
+                }
+            }
+    }
+    return cells;
+}
+
 std::vector<Point> projectedPoints(const std::vector<int>& parentOf, const std::vector<int>& coarseCells,
                                    GridShape coarse, GridShape fine) {
     const double rowScale = static_cast<double>(fine.rows) / coarse.rows;

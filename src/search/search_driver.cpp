@@ -34,10 +34,16 @@ constexpr double kBoundShare = 0.25;
 constexpr double kEmbeddingShare = 0.4;
 constexpr double kSnappingShare = 0.6;
 // From this size on the multilevel layout, refined on every thread at once,
-// beats independent annealing runs on random geometric graphs; it keeps a
-// plain array of the cells, so the grid must not be much larger than the graph.
-constexpr int kLeastNodesForMultilevel = 3000;
+// beats independent annealing runs on random geometric graphs (15 threads:
+// even at 1,500 nodes in 30 s, 7 % ahead at 2,000, 12 % at 3,000 in 5 s; 8 %
+// behind at 1,000). It keeps a plain array of the cells, so the grid must not
+// be much larger than the graph.
+constexpr int kLeastNodesForMultilevel = 2000;
 constexpr long long kMostCellsPerNodeForMultilevel = 4;
+// Shares of the time limit by which the spectral picture of the whole graph,
+// made beside the multilevel layout, must be embedded and snapped.
+constexpr double kMultilevelEmbeddingShare = 0.25;
+constexpr double kMultilevelSnappingShare = 0.3;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -102,7 +108,40 @@ void searchMultilevel(const SparseGraph& graph, const SearchRequest& request, Se
     settings.limits.cancel = request.cancel;
     if (request.timeLimit > 0.0) settings.limits.deadline = shareOfLimit(request, 1.0);
     settings.progress = progress;
-    MultilevelResult result = multilevelLayout(graph, GridShape::square(request.side), settings);
+    settings.lowerBound = outcome.lowerBound;
+    // The spectral picture of the whole graph, on a thread of its own beside
+    // the coarsening and the coarse levels, by the embedding's share of the
+    // time limit.
+    std::optional<std::vector<int>> spectral;
+    StageLimits embeddingLimits;
+    embeddingLimits.cancel = request.cancel;
+    SnapEffort snapEffort;
+    snapEffort.limits.cancel = request.cancel;
+    if (request.timeLimit > 0.0) {
+        embeddingLimits.deadline = shareOfLimit(request, kMultilevelEmbeddingShare);
+        snapEffort.limits.deadline = shareOfLimit(request, kMultilevelSnappingShare);
+    }
+    std::exception_ptr failure;
+    std::thread picture([&] {
+        try {
+            spectral = globalLayout(graph, request.side, embeddingLimits, snapEffort);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    settings.finestStart = [&]() -> std::optional<std::vector<int>> {
+        picture.join();
+        if (failure) std::rethrow_exception(failure);
+        return std::move(spectral);
+    };
+    MultilevelResult result;
+    try {
+        result = multilevelLayout(graph, GridShape::square(request.side), settings);
+    } catch (...) {
+        if (picture.joinable()) picture.join();
+        throw;
+    }
+    if (picture.joinable()) picture.join();
     outcome.cells = std::move(result.cells);
     outcome.cost = result.cost;
     outcome.moves = result.moves;

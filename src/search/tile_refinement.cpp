@@ -30,6 +30,7 @@ constexpr int kNodesPerAssignment = 12;
 constexpr int kAssignedNodes = 10;
 constexpr int kWindowRadius = 2;
 constexpr long long kCheckInterval = 1024;
+constexpr long long kTilesPerThread = 4;
 // Tries per node over a refinement that has neither a limit on moves nor a
 // deadline.
 constexpr long long kDefaultTriesPerNode = 64;
@@ -320,7 +321,11 @@ TileRefinementResult refineInTiles(const SparseGraph& graph, GridShape shape, st
             nextTile.store(tiles.size());
         }
     };
-    const int threadCount = std::max(1, settings.threads);
+    // A thread per few tiles of a colour at most: on a small grid more
+    // threads would only wait for each other at every phase.
+    const long long tilesPerColour = shape.cellCount() / (4LL * kTileSide * kTileSide);
+    const int threadCount =
+        static_cast<int>(std::clamp<long long>(tilesPerColour / kTilesPerThread, 1, std::max(1, settings.threads)));
     std::barrier sync(threadCount);
     std::vector<std::thread> helpers;
     auto helperLoop = [&](int thread) {
@@ -345,6 +350,8 @@ TileRefinementResult refineInTiles(const SparseGraph& graph, GridShape shape, st
     TileWorker own(graph, shape, cells, nodeAt, movable);
     RandomSource random(settings.seed);
     double cost = result.cost;
+    double bestCost = cost;
+    std::vector<int> best = cells;
     for (long long round = 0; !finished; ++round) {
         const TileGrid shifted(shape, random.below(kTileSide), random.below(kTileSide));
         for (int phase = 0; phase < 4 && !finished; ++phase) {
@@ -383,12 +390,25 @@ TileRefinementResult refineInTiles(const SparseGraph& graph, GridShape shape, st
             if (settings.progress) settings.progress->addMoves(phaseMoves);
         }
         if (settings.progress) settings.progress->offerCost(cost);
+        // Copying costs O(n), as a round's tries do: keep the best layout a
+        // round ends with, since the annealing may end above it.
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = cells;
+        }
     }
     sync.arrive_and_wait();  // lets the helpers see finished
     for (std::thread& helper : helpers) helper.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
     result.cost = placementCost(graph, shape, cells);
+    if (result.cost > bestCost) {
+        const double bestAfresh = placementCost(graph, shape, best);
+        if (bestAfresh < result.cost) {
+            cells = std::move(best);
+            result.cost = bestAfresh;
+        }
+    }
     return result;
 }
 
