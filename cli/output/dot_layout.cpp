@@ -5,6 +5,7 @@
 
 #include "common/number_text.h"
 #include "common/signals.h"
+#include "output/edge_widths.h"
 #include "output/layout_text.h"
 
 namespace gridlp::cli {
@@ -34,26 +35,26 @@ std::string quoted(const std::string& text) {
 
 std::string layoutDot(const Layout& layout, const GraphInput& graph, double cost) {
     const auto edges = modelEdges(graph);
-    double heaviest = 0.0;
-    for (const Edge& edge : edges)
-        if (std::isfinite(edge.weight)) heaviest = std::max(heaviest, edge.weight);
+    const WeightScale weights(edges);
+    std::size_t pinnedCount = 0;
+    for (std::size_t v = 0; v < layout.cells.size(); ++v) pinnedCount += layout.isPinned(v) ? 1 : 0;
+    std::string label = "cost " + numberText(cost);
+    if (pinnedCount > 0) label += ", red border: " + std::to_string(pinnedCount) + " pinned";
 
     std::string dot = "graph layout {\n";
-    dot += "  graph [label=" + quoted("cost " + numberText(cost)) + ", labelloc=b, splines=line];\n";
+    dot += "  graph [label=" + quoted(label) + ", labelloc=b, splines=line];\n";
     dot += "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffe9a8\"];\n";
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         if (v % 4096 == 0) stopOnSecondSignal();
         const Cell& cell = layout.cells[v];
         dot += "  n" + std::to_string(v) + " [label=" + quoted(graph.names[v]) + ", pos=\"" +
                std::to_string(cell.column * kDotCell) + "," + std::to_string((layout.rows - 1 - cell.row) * kDotCell) +
-               "!\"];\n";
+               "!\"" + (layout.isPinned(v) ? ", color=\"#b03a2e\", penwidth=4, tooltip=\"pinned\"" : "") + "];\n";
     }
-    for (const Edge& edge : edges) {
-        const double share = heaviest > 0 && std::isfinite(edge.weight) ? edge.weight / heaviest : 1.0;
+    for (const Edge& edge : edges)
         dot += "  n" + std::to_string(edge.from) + " -- n" + std::to_string(edge.to) + " [penwidth=" +
-               numberText(std::round((1.0 + 4.0 * share) * 100) / 100) + ", tooltip=" +
-               quoted("weight " + numberText(edge.weight)) + "];\n";
-    }
+               numberText(std::round(weights.width(edge.weight, kDotThinnest, kDotThickest) * 100) / 100) +
+               ", tooltip=" + quoted("weight " + numberText(edge.weight)) + "];\n";
     dot += "}\n";
     return dot;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gridlp::cli {
 
@@ -38,31 +39,41 @@ bool inside(Point p, const Box& box) {
     return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
 }
 
-// Boxes met by the route, or -1 when it leaves the bounds.
-int crossingsOf(Point from, Point to, const EdgeRoute& route, const std::vector<Box>& obstacles, const Box& bounds) {
+// The points a route is checked through: its ends and corners, or its curve
+// as kPieces straight pieces.
+std::vector<Point> checkedPoints(Point from, Point to, const EdgeRoute& route) {
+    std::vector<Point> points{from};
     if (!route.corners.empty()) {
-        std::vector<Point> points{from};
         points.insert(points.end(), route.corners.begin(), route.corners.end());
-        points.push_back(to);
-        std::vector<bool> met(obstacles.size(), false);
-        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-            if (!inside(points[k + 1], bounds)) return -1;
-            for (std::size_t b = 0; b < obstacles.size(); ++b)
-                if (!met[b] && segmentMeetsBox(points[k], points[k + 1], obstacles[b])) met[b] = true;
-        }
-        return static_cast<int>(std::count(met.begin(), met.end(), true));
+    } else {
+        const int pieces = route.control ? kPieces : 1;
+        for (int k = 1; k < pieces; ++k) points.push_back(pointOnRoute(from, to, route, static_cast<double>(k) / pieces));
     }
-    const int pieces = route.control ? kPieces : 1;
-    std::vector<bool> met(obstacles.size(), false);
-    Point previous = from;
-    for (int k = 1; k <= pieces; ++k) {
-        const Point next = pointOnRoute(from, to, route, static_cast<double>(k) / pieces);
-        if (!inside(next, bounds)) return -1;
-        for (std::size_t b = 0; b < obstacles.size(); ++b)
-            if (!met[b] && segmentMeetsBox(previous, next, obstacles[b])) met[b] = true;
-        previous = next;
+    points.push_back(to);
+    return points;
+}
+
+// Boxes met by the route, or -1 when it leaves the bounds.
+int crossingsOf(Point from, Point to, const EdgeRoute& route, const BoxIndex& obstacles, int skipA, int skipB,
+                const Box& bounds) {
+    const std::vector<Point> points = checkedPoints(from, to, route);
+    std::vector<int> met;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        if (!inside(points[k + 1], bounds)) return -1;
+        obstacles.near(points[k], points[k + 1], [&](int b) {
+            if (b == skipA || b == skipB) return;
+            if (std::find(met.begin(), met.end(), b) != met.end()) return;
+            if (segmentMeetsBox(points[k], points[k + 1], obstacles.boxes()[static_cast<std::size_t>(b)]))
+                met.push_back(b);
+        });
     }
-    return static_cast<int>(std::count(met.begin(), met.end(), true));
+    return static_cast<int>(met.size());
+}
+
+double bucketFor(const std::vector<Box>& boxes) {
+    double widest = 1.0;
+    for (const Box& box : boxes) widest = std::max({widest, box.right - box.left, box.bottom - box.top});
+    return widest;
 }
 
 }  // namespace
@@ -93,9 +104,43 @@ Point pointOnRoute(Point from, Point to, const EdgeRoute& route, double t) {
     return {a * from.x + b * c.x + d * to.x, a * from.y + b * c.y + d * to.y};
 }
 
+BoxIndex::BoxIndex(std::vector<Box> boxes, double bucket) : boxes_(std::move(boxes)), bucket_(bucket) {
+    if (boxes_.empty()) return;
+    double right = boxes_.front().right, bottom = boxes_.front().bottom;
+    left_ = boxes_.front().left, top_ = boxes_.front().top;
+    for (const Box& box : boxes_) {
+        left_ = std::min(left_, box.left), top_ = std::min(top_, box.top);
+        right = std::max(right, box.right), bottom = std::max(bottom, box.bottom);
+    }
+    columns_ = static_cast<int>(std::floor((right - left_) / bucket_)) + 1;
+    rows_ = static_cast<int>(std::floor((bottom - top_) / bucket_)) + 1;
+    // Counted, then filed: a box goes into each bucket it overlaps.
+    const auto eachBucket = [&](const Box& box, auto file) {
+        for (int r = bucketOf(box.top - top_, rows_); r <= bucketOf(box.bottom - top_, rows_); ++r)
+            for (int c = bucketOf(box.left - left_, columns_); c <= bucketOf(box.right - left_, columns_); ++c)
+                file(static_cast<std::size_t>(r * columns_ + c));
+    };
+    first_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+    for (const Box& box : boxes_) eachBucket(box, [&](std::size_t b) { ++first_[b + 1]; });
+    for (std::size_t b = 1; b < first_.size(); ++b) first_[b] += first_[b - 1];
+    members_.resize(static_cast<std::size_t>(first_.back()));
+    std::vector<int> next(first_.begin(), first_.end() - 1);
+    for (std::size_t k = 0; k < boxes_.size(); ++k)
+        eachBucket(boxes_[k], [&](std::size_t b) { members_[static_cast<std::size_t>(next[b]++)] = static_cast<int>(k); });
+}
+
+int BoxIndex::bucketOf(double offset, int count) const {
+    return std::clamp(static_cast<int>(std::floor(offset / bucket_)), 0, count - 1);
+}
+
 int routeCrossings(Point from, Point to, const EdgeRoute& route, const std::vector<Box>& obstacles,
                    const Box& bounds) {
-    return crossingsOf(from, to, route, obstacles, bounds);
+    return crossingsOf(from, to, route, BoxIndex(obstacles, bucketFor(obstacles)), -1, -1, bounds);
+}
+
+int routeCrossings(Point from, Point to, const EdgeRoute& route, const BoxIndex& obstacles, int skipA, int skipB,
+                   const Box& bounds) {
+    return crossingsOf(from, to, route, obstacles, skipA, skipB, bounds);
 }
 
 EdgeRoute gridLineRoute(int fromRow, int fromColumn, int toRow, int toColumn, const GridLines& grid, double lane) {
@@ -121,8 +166,12 @@ EdgeRoute gridLineRoute(int fromRow, int fromColumn, int toRow, int toColumn, co
 }
 
 EdgeRoute routeEdge(Point from, Point to, const std::vector<Box>& obstacles, const Box& bounds) {
+    return routeEdge(from, to, BoxIndex(obstacles, bucketFor(obstacles)), -1, -1, bounds);
+}
+
+EdgeRoute routeEdge(Point from, Point to, const BoxIndex& obstacles, int skipA, int skipB, const Box& bounds) {
     EdgeRoute straight;
-    straight.crossings = crossingsOf(from, to, straight, obstacles, bounds);
+    straight.crossings = crossingsOf(from, to, straight, obstacles, skipA, skipB, bounds);
     if (straight.crossings <= 0) return EdgeRoute{};
 
     const double dx = to.x - from.x, dy = to.y - from.y;
@@ -135,7 +184,7 @@ EdgeRoute routeEdge(Point from, Point to, const std::vector<Box>& obstacles, con
         for (const double side : {1.0, -1.0}) {
             EdgeRoute route;
             route.control = Point{middle.x + side * bow * length * normal.x, middle.y + side * bow * length * normal.y};
-            route.crossings = crossingsOf(from, to, route, obstacles, bounds);
+            route.crossings = crossingsOf(from, to, route, obstacles, skipA, skipB, bounds);
             if (route.crossings == 0) return route;
             if (route.crossings > 0 && route.crossings < best.crossings) best = route;
         }

@@ -80,7 +80,8 @@ bool writeStandardOutput(const std::string& text) {
     return false;
 }
 
-bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost) {
+bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost,
+                   const PictureOptions& options) {
     bool ok = true;
     std::string error;
     const auto failed = [&](const std::string& path) {
@@ -90,7 +91,7 @@ bool writePictures(const PictureFiles& files, const Layout& layout, const GraphI
             std::fprintf(stderr, "gridlp: cannot write %s: %s\n", path.c_str(), error.c_str());
         ok = false;
     };
-    if (!files.svg.empty() && !writeTextFile(files.svg, layoutSvg(layout, graph, cost), &error)) failed(files.svg);
+    if (!files.svg.empty() && !writeTextFile(files.svg, layoutSvg(layout, graph, cost, options), &error)) failed(files.svg);
     if (!files.dot.empty() && !cancelRequested() && !writeTextFile(files.dot, layoutDot(layout, graph, cost), &error))
         failed(files.dot);
     return ok;

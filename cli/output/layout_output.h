@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/graph_input.h"
+#include "output/picture_options.h"
 #include "solving/layout.h"
 #include "solving/solution.h"
 
@@ -31,9 +32,12 @@ std::string statusLine(const SolverSolution& solution, const std::string& solver
 // when SIGINT or SIGTERM interrupts a write that waits (a full pipe).
 bool writeStandardOutput(const std::string& text);
 
-// Writes the pictures that were asked for; false (and a message on standard
-// error) when one cannot be written.
-bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost);
+// Writes the pictures that were asked for, the SVG as options say
+// (output/picture_options.h: the whole grid or the part in use, a
+// deadline); false (and a message on standard error) when one cannot be
+// written.
+bool writePictures(const PictureFiles& files, const Layout& layout, const GraphInput& graph, double cost,
+                   const PictureOptions& options = {});
 
 // Writes the JSON text to path as writeTextFile (common/text_file.h) does,
 // or to standard output for "-"; false (and a message on standard error)

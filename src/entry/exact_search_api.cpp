@@ -15,6 +15,7 @@
 namespace {
 
 using namespace gridlp::entry;
+using gridlp::GridShape;
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
 
@@ -34,11 +35,11 @@ int firstLayoutRuns(int threads) {
     return std::clamp(static_cast<int>(cores), 1, kMostFirstLayoutRuns);
 }
 
-int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
+int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid, int* cells,
                 Clock::time_point start, gridlp_search_report* report) {
     const char* knownMethod = "";
     gridlp::search::ExactRequest request;
-    request.side = side;
+    request.grid = grid;
     request.timeLimit = options.timeLimit;
     request.cancel = options.cancel;
     request.start = start;
@@ -51,12 +52,12 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
         bounding.cancel = options.cancel;
         bounding.start = start;
         const gridlp::search::LayoutBound known =
-            gridlp::search::layoutLowerBound(graph, side, gridlp::search::searchBoundLimits(bounding));
+            gridlp::search::layoutLowerBound(graph, grid, gridlp::search::searchBoundLimits(bounding));
         request.knownBound = known.value;
         knownMethod = known.method;
     } else {
         gridlp::search::SearchRequest first;
-        first.side = side;
+        first.grid = grid;
         const long long n = graph.nodeCount;
         first.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
         first.timeLimit = options.timeLimit * kShareForFirstLayout;
@@ -74,7 +75,7 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     if (report) {
         report->cost = outcome.cost;
         report->lowerBound = outcome.lowerBound;
-        report->gridSide = side;
+        report->gridSide = reportedSide(grid);
         report->provenOptimal = outcome.end == gridlp::search::ExactEnd::Proven;
         report->stopReason = outcome.end == gridlp::search::ExactEnd::Proven ? GRIDLP_SEARCH_STOP_BOUND
                              : outcome.end == gridlp::search::ExactEnd::Time ? GRIDLP_SEARCH_STOP_TIME
@@ -102,13 +103,13 @@ int gridlp_exact_search_edges(int nodeCount, long long edgeCount, const int* edg
         return failure(report, GRIDLP_ERROR_ARGUMENT,
                        "the exact search takes at most " + std::to_string(kLargestExactNodes) + " nodes, not " +
                            std::to_string(nodeCount));
-    int side = 0;
-    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    GridShape grid;
+    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
     return guarded(report, [&] {
-        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        return exactSearch(graph, *options, side, cells, start, report);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        return exactSearch(graph, *options, grid, cells, start, report);
     });
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace gridlp::entry;
+using gridlp::GridShape;
 using gridlp::search::Clock;
 using gridlp::search::SparseGraph;
 
@@ -49,8 +50,8 @@ double physicalMemoryBytes() {
 // machine's memory: the edges twice (neighbour and weight) plus the sorting
 // copy, and per run the node of every cell (a table of the taken cells on a
 // grid much larger than the graph) and a layout of every node.
-int checkStorage(int nodeCount, double edgeEntries, int side, int runs, gridlp_search_report* report) {
-    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(static_cast<long long>(side) * side, nodeCount);
+int checkStorage(int nodeCount, double edgeEntries, GridShape grid, int runs, gridlp_search_report* report) {
+    const double cellBytes = gridlp::search::CellOccupancy::bytesFor(grid.cellCount(), nodeCount);
     const double bytes = edgeEntries * 16.0 + edgeEntries * 2.0 * 12.0 + nodeCount * 64.0 +
                          static_cast<double>(runs) * (cellBytes * 2.0 + nodeCount * 32.0);
     const double memory = physicalMemoryBytes();
@@ -78,10 +79,10 @@ void copyMethod(const char* method, gridlp_search_report* report) {
     if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
 }
 
-int search(const SparseGraph& graph, const gridlp_search_options& options, int side, int* cells,
+int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
-    request.side = side;
+    request.grid = grid;
     request.effort = options.effort;
     request.timeLimit = options.timeLimit;
     request.seed = options.seed;
@@ -95,7 +96,7 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, int s
         report->cost = outcome.cost;
         report->lowerBound = outcome.lowerBound;
         copyMethod(outcome.boundMethod, report);
-        report->gridSide = side;
+        report->gridSide = reportedSide(grid);
         report->provenOptimal = gridlp::search::meetsBound(outcome.cost, outcome.lowerBound);
         report->stopReason = outcome.end == gridlp::search::SearchEnd::Time     ? GRIDLP_SEARCH_STOP_TIME
                              : outcome.end == gridlp::search::SearchEnd::Effort ? GRIDLP_SEARCH_STOP_EFFORT
@@ -133,15 +134,15 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     if (nodeCount > 0 && !weights) return failure(report, GRIDLP_ERROR_ARGUMENT, "no weight matrix given");
     if (nodeCount > 0 && rowStride < nodeCount)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
-    int side = 0;
-    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
+    GridShape grid;
+    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
     const double pairs = static_cast<double>(nodeCount) * (nodeCount - 1.0) / 2.0;
-    if (int status = checkStorage(nodeCount, pairs, side, runCount(options->threads), report)) return status;
+    if (int status = checkStorage(nodeCount, pairs, grid, runCount(options->threads), report)) return status;
     return guarded(report, [&] {
-        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        return search(graph, *options, side, cells, start, report);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        return search(graph, *options, grid, cells, start, report);
     });
 }
 
@@ -152,15 +153,15 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     clearReport(report);
     if (int status = checkOptions(options, cells, nodeCount, report)) return status;
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
-    int side = 0;
-    if (int status = resolveSide(options->gridSide, nodeCount, side, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, runCount(options->threads), report))
+    GridShape grid;
+    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, runCount(options->threads), report))
         return status;
     return guarded(report, [&] {
-        if (int status = checkStart(options->startCells, nodeCount, side, report)) return status;
+        if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, side, report)) return status;
-        return search(graph, *options, side, cells, start, report);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        return search(graph, *options, grid, cells, start, report);
     });
 }
 
@@ -170,20 +171,20 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     clearReport(report);
     if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
-    int side = 0;
-    if (int status = resolveSide(gridSide, nodeCount, side, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), side, 0, report)) return status;
+    GridShape grid;
+    if (int status = resolveGrid(gridSide, nodeCount, grid, report)) return status;
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
     return guarded(report, [&] {
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, side, report)) return status;
+        if (int status = checkCostRange(graph, grid, report)) return status;
         gridlp::search::BoundLimits limits;
         limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
-        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, side, limits);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
         *bound = found.value;
         if (report) {
             report->lowerBound = found.value;
             copyMethod(found.method, report);
-            report->gridSide = side;
+            report->gridSide = reportedSide(grid);
         }
         return static_cast<int>(GRIDLP_OK);
     });

@@ -27,7 +27,7 @@ int failure(gridlp_search_report* report, int status, const std::string& text) {
     return status;
 }
 
-int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report) {
+int resolveGrid(int requested, int nodeCount, GridShape& grid, gridlp_search_report* report) {
     if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
     const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
     if (resolved > kLargestSide)
@@ -37,7 +37,7 @@ int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* r
         return failure(report, GRIDLP_ERROR_ARGUMENT,
                        "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
                            " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
-    side = static_cast<int>(resolved);
+    grid = GridShape::square(static_cast<int>(resolved));
     return GRIDLP_OK;
 }
 
@@ -52,9 +52,9 @@ int checkOptionValues(const gridlp_search_options* options, int* cells, int node
     return GRIDLP_OK;
 }
 
-int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report) {
+int checkStart(const int* start, int nodeCount, GridShape grid, gridlp_search_report* report) {
     if (!start) return GRIDLP_OK;
-    const long long cellCount = static_cast<long long>(side) * side;
+    const long long cellCount = grid.cellCount();
     // The node of each cell, a table of the taken cells alone on a grid much
     // larger than the graph.
     gridlp::search::CellOccupancy holder(cellCount, nodeCount);
@@ -85,11 +85,11 @@ int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* t
 // Refuses a graph whose layouts could cost more than doubles hold with room
 // to spare: the bounds sum weights times distances over nodes and cells, and
 // their potentials and margins multiply such sums by the cell count, so the
-// most a layout can cost (total weight x the longest distance 2 (side - 1))
-// must stay far below DBL_MAX.
-int checkCostRange(const gridlp::search::SparseGraph& graph, int side, gridlp_search_report* report) {
+// most a layout can cost (total weight x the longest distance, the grid's
+// diameter) must stay far below DBL_MAX.
+int checkCostRange(const gridlp::search::SparseGraph& graph, GridShape grid, gridlp_search_report* report) {
     constexpr double kCostHeadroom = 1e30;
-    const double longest = 2.0 * (side - 1);
+    const double longest = grid.diameter();
     const double most = graph.totalWeight * longest;
     if (!std::isfinite(graph.totalWeight) || !std::isfinite(most) || most > DBL_MAX / kCostHeadroom) {
         char text[64];

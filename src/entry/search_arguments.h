@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "graph/grid_shape.h"
 #include "gridlp/layout_search.h"
 #include "search/sparse_graph.h"
 
@@ -15,17 +16,21 @@ namespace gridlp::entry {
 void clearReport(gridlp_search_report* report);
 int failure(gridlp_search_report* report, int status, const std::string& text);
 
-// Resolves the grid side (0: the model's) and checks that it holds the nodes.
-int resolveSide(int requested, int nodeCount, int& side, gridlp_search_report* report);
+// Resolves the grid from the side asked for (0: the model's) and checks
+// that it holds the nodes.
+int resolveGrid(int requestedSide, int nodeCount, GridShape& grid, gridlp_search_report* report);
+
+// The side a report gives for the grid.
+inline int reportedSide(GridShape grid) { return grid.rows; }
 
 // The options every search reads, apart from its budget.
 int checkOptionValues(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report);
 
-int checkStart(const int* start, int nodeCount, int side, gridlp_search_report* report);
+int checkStart(const int* start, int nodeCount, GridShape grid, gridlp_search_report* report);
 
 // Refuses a graph whose layouts could cost more than doubles hold with room
 // to spare (ARGUMENT).
-int checkCostRange(const gridlp::search::SparseGraph& graph, int side, gridlp_search_report* report);
+int checkCostRange(const gridlp::search::SparseGraph& graph, GridShape grid, gridlp_search_report* report);
 
 int checkEdges(int nodeCount, long long edgeCount, const int* from, const int* to, const double* weight,
                gridlp_search_report* report);

@@ -16,8 +16,8 @@ constexpr long long kCheckInterval = 1024;
 
 class Annealer {
 public:
-    Annealer(const SparseGraph& graph, int side, const std::vector<int>& start, std::uint64_t seed)
-        : graph_(graph), side_(side), layout_(graph, side, start), random_(seed) {
+    Annealer(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, std::uint64_t seed)
+        : graph_(graph), grid_(grid), layout_(graph, grid, start), random_(seed) {
         for (int node = 0; node < graph.nodeCount; ++node)
             if (graph.degree(node) > 0) movable_.push_back(node);
     }
@@ -33,20 +33,20 @@ public:
             const long long first = graph_.first[node];
             const int neighbour = graph_.neighbours[first + random_.below(graph_.degree(node))];
             const int cell = layout_.cellOf(neighbour);
-            row = cell / side_ + random_.below(3) - 1;
-            column = cell % side_ + random_.below(3) - 1;
+            row = grid_.rowOf(cell) + random_.below(3) - 1;
+            column = grid_.columnOf(cell) + random_.below(3) - 1;
         } else if (kind == 2) {
             medianOfNeighbours(node, row, column);
             row += random_.below(3) - 1;
             column += random_.below(3) - 1;
         } else {
             const int cell = layout_.cellOf(node);
-            row = cell / side_ + random_.below(2 * radius + 1) - radius;
-            column = cell % side_ + random_.below(2 * radius + 1) - radius;
+            row = grid_.rowOf(cell) + random_.below(2 * radius + 1) - radius;
+            column = grid_.columnOf(cell) + random_.below(2 * radius + 1) - radius;
         }
-        row = std::clamp(row, 0, side_ - 1);
-        column = std::clamp(column, 0, side_ - 1);
-        return row * side_ + column;
+        row = std::clamp(row, 0, grid_.rows - 1);
+        column = std::clamp(column, 0, grid_.columns - 1);
+        return grid_.cellAt(row, column);
     }
 
     // Mean uphill step of random moves from the current layout.
@@ -55,7 +55,7 @@ public:
         int count = 0;
         for (int k = 0; k < samples; ++k) {
             const int node = movable_[random_.below(static_cast<int>(movable_.size()))];
-            const double delta = layout_.moveDelta(node, random_.below(side_ * side_));
+            const double delta = layout_.moveDelta(node, random_.below(static_cast<int>(grid_.cellCount())));
             if (delta > 0.0) {
                 sum += delta;
                 ++count;
@@ -66,7 +66,7 @@ public:
 
     RunResult run(bool goodStart, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
         RunResult result;
-        double cost = startCost ? *startCost : layoutCost(graph_, side_, layout_.cells());
+        double cost = startCost ? *startCost : layoutCost(graph_, grid_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
@@ -86,7 +86,9 @@ public:
         const long long snapshotInterval = (graph_.nodeCount / kCheckInterval + 1) * kCheckInterval;
 
         double temperature = hot;
-        int radius = goodStart ? std::max(2, side_ / 8) : side_;
+        // The move radius spans the grid's longer side when hot.
+        const int span = std::max(grid_.rows, grid_.columns);
+        int radius = goodStart ? std::max(2, span / 8) : span;
         long long moves = 0;
         for (;;) {
             if (limits.effort > 0 && moves == limits.effort) {
@@ -116,7 +118,7 @@ public:
                 }
                 temperature = hot * std::pow(cold / hot, progress);
                 const double share = temperature / hot;
-                radius = std::max(2, static_cast<int>((goodStart ? side_ / 8.0 : side_) * share));
+                radius = std::max(2, static_cast<int>((goodStart ? span / 8.0 : span) * share));
                 if (moves % snapshotInterval == 0 && cost < result.cost) {
                     result.cost = cost;
                     result.cells = layout_.cells();
@@ -132,7 +134,7 @@ public:
             cost += delta;
             if (delta < 0.0 && meetsBound(cost, limits.lowerBound)) {
                 // Sums drift: confirm with a fresh count before stopping.
-                cost = layoutCost(graph_, side_, layout_.cells());
+                cost = layoutCost(graph_, grid_, layout_.cells());
                 if (meetsBound(cost, limits.lowerBound)) {
                     result.end = RunEnd::Bound;
                     break;
@@ -142,7 +144,7 @@ public:
         result.moves = moves;
         // With no move made the layout is the start, whose cost is known.
         if (moves == 0) return result;
-        const double finalCost = layoutCost(graph_, side_, layout_.cells());
+        const double finalCost = layoutCost(graph_, grid_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
             result.cells = layout_.cells();
@@ -156,8 +158,8 @@ private:
         columns_.clear();
         for (long long k = graph_.first[node]; k < graph_.first[node + 1]; ++k) {
             const int cell = layout_.cellOf(graph_.neighbours[k]);
-            rows_.push_back(cell / side_);
-            columns_.push_back(cell % side_);
+            rows_.push_back(grid_.rowOf(cell));
+            columns_.push_back(grid_.columnOf(cell));
         }
         const auto middle = static_cast<std::ptrdiff_t>(rows_.size() / 2);
         std::nth_element(rows_.begin(), rows_.begin() + middle, rows_.end());
@@ -167,7 +169,7 @@ private:
     }
 
     const SparseGraph& graph_;
-    int side_;
+    GridShape grid_;
     GridLayout layout_;
     RandomSource random_;
     std::vector<int> movable_;
@@ -176,9 +178,9 @@ private:
 
 }  // namespace
 
-RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
+RunResult annealFrom(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, bool goodStart,
                      std::uint64_t seed, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
-    Annealer annealer(graph, side, start, seed);
+    Annealer annealer(graph, grid, start, seed);
     return annealer.run(goodStart, runIndex, limits, startCost);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/search_progress.h"
 #include "search/sparse_graph.h"
 
@@ -44,7 +45,7 @@ struct RunResult {
 // survives; a random one is heated until most moves are accepted. startCost,
 // when given, is layoutCost of start: runs from the same start on a large
 // graph count it once between them.
-RunResult annealFrom(const SparseGraph& graph, int side, const std::vector<int>& start, bool goodStart,
+RunResult annealFrom(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, bool goodStart,
                      std::uint64_t seed, int runIndex, const SearchLimits& limits,
                      std::optional<double> startCost = std::nullopt);
 

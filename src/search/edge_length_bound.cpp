@@ -57,7 +57,7 @@ double packingRounds(double epsilon, int edges) {
 
 }  // namespace
 
-double edgeLengthBound(const SparseGraph& graph, int side, const BoundLimits& limits) {
+double edgeLengthBound(const SparseGraph& graph, GridShape grid, const BoundLimits& limits) {
     if (graph.edgeCount == 0) return 0.0;
     if (graph.edgeCount > INT_MAX || limits.stopRequested()) return graph.totalWeight * (1.0 - kRoundingMargin);
 
@@ -72,7 +72,7 @@ double edgeLengthBound(const SparseGraph& graph, int side, const BoundLimits& li
     int largestDegree = 0;
     for (int node = 0; node < graph.nodeCount; ++node) largestDegree = std::max(largestDegree, graph.degree(node));
     StarRows stars;
-    stars.excess = starExcess(side, largestDegree);
+    stars.excess = starExcess(grid, largestDegree);
     double work = static_cast<double>(rows.edges.size());
     for (int node = 0; node < graph.nodeCount; ++node) {
         const int degree = graph.degree(node);

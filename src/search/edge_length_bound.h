@@ -6,15 +6,16 @@
 // the largest of separate bounds.
 #pragma once
 
+#include "graph/grid_shape.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
 
-// A lower bound on the cost of every layout of the graph on the side x side
+// A lower bound on the cost of every layout of the graph on the rows x columns
 // grid (which must have a cell for every node). Stopped by limits, it returns
 // the best value reached, at least the total weight once begun. Not rounded:
 // with whole weights the caller may round it up.
-double edgeLengthBound(const SparseGraph& graph, int side, const BoundLimits& limits);
+double edgeLengthBound(const SparseGraph& graph, GridShape grid, const BoundLimits& limits);
 
 }  // namespace gridlp::search

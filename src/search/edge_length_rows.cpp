@@ -178,18 +178,18 @@ void addOddCycleRows(const EdgeIndex& index, const RowCaps& caps, const BoundLim
     }
 }
 
-std::vector<double> starExcess(int side, int largestDegree) {
+std::vector<double> starExcess(GridShape grid, int largestDegree) {
     // Cells at each distance from the central cell, nearest first.
-    const int centre = side / 2;
+    const int centreRow = grid.rows / 2, centreColumn = grid.columns / 2;
     std::vector<double> excess(static_cast<std::size_t>(largestDegree) + 1, 0.0);
     double lengths = 0.0;
     int k = 0;
-    for (int d = 1; k < largestDegree && d <= 2 * side; ++d) {
+    for (int d = 1; k < largestDegree && d <= grid.diameter(); ++d) {
         for (int dr = -d; dr <= d && k < largestDegree; ++dr) {
-            const int row = centre + dr;
-            if (row < 0 || row >= side) continue;
+            const int row = centreRow + dr;
+            if (row < 0 || row >= grid.rows) continue;
             const int rest = d - std::abs(dr);
-            const int cells = rest == 0 ? 1 : (centre - rest >= 0) + (centre + rest < side);
+            const int cells = rest == 0 ? 1 : (centreColumn - rest >= 0) + (centreColumn + rest < grid.columns);
             for (int c = 0; c < cells && k < largestDegree; ++c) {
                 lengths += d;
                 ++k;

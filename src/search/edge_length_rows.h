@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
@@ -63,6 +64,6 @@ void addOddCycleRows(const EdgeIndex& index, const RowCaps& caps, const BoundLim
 // distances add up to at least those of the k nearest cells; the grid's most
 // central cell has the most cells within every distance, so its k nearest
 // are the least anywhere (1, 1, 1, 1, 2, ... on a large grid). Entry 0 is 0.
-std::vector<double> starExcess(int side, int largestDegree);
+std::vector<double> starExcess(GridShape grid, int largestDegree);
 
 }  // namespace gridlp::search

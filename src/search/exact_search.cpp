@@ -64,8 +64,8 @@ struct Child {
 class SharedTree {
 public:
     SharedTree(const SparseGraph& graph, const ExactRequest& request)
-        : request(request), n(graph.nodeCount), side(request.side), cellCount(side * side),
-          farthest(2 * (side - 1)) {
+        : request(request), n(graph.nodeCount), grid(request.grid), cellCount(static_cast<int>(grid.cellCount())),
+          farthest(grid.diameter()) {
         edges.resize(static_cast<std::size_t>(n));
         double total = 0.0;
         for (int node = 0; node < n; ++node) {
@@ -87,7 +87,7 @@ public:
             limits.deadline = request.start + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(request.timeLimit));
         unplacedBound.assign(static_cast<std::size_t>(n) + 1, 0.0);
-        if (n <= kLargestPrecomputed) unplacedBound = unplacedEdgeBounds(graph, order, side, limits);
+        if (n <= kLargestPrecomputed) unplacedBound = unplacedEdgeBounds(graph, order, grid, limits);
         // Some optimal layout has order[k] on a smaller cell than every
         // image u of order[k] under the automorphisms that fix order[0..k-1]:
         // composing a layout with such an automorphism keeps its cost, its
@@ -120,16 +120,18 @@ public:
         }
         distances.resize(static_cast<std::size_t>(cellCount) * cellCount);
         for (int a = 0; a < cellCount; ++a)
-            for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(side, a, b);
+            for (int b = 0; b < cellCount; ++b) distances[static_cast<std::size_t>(a) * cellCount + b] = cellDistance(grid, a, b);
         best_ = request.incumbent;
-        bestCost_.store(layoutCost(graph, side, best_));
+        bestCost_.store(layoutCost(graph, grid, best_));
         if (request.timeLimit > 0.0)
             deadline = request.start + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(request.timeLimit));
     }
 
     const ExactRequest& request;
-    const int n, side, cellCount, farthest;
+    const int n;
+    const GridShape grid;
+    const int cellCount, farthest;
     bool whole = true;
     std::vector<std::vector<Neighbour>> edges;
     std::vector<int> order, earlierTwin;
@@ -198,7 +200,7 @@ struct Subtree {
 class BranchAndBound {
 public:
     explicit BranchAndBound(SharedTree& tree)
-        : tree_(tree), n_(tree.n), side_(tree.side), cellCount_(tree.cellCount), farthest_(tree.farthest),
+        : tree_(tree), n_(tree.n), grid_(tree.grid), cellCount_(tree.cellCount), farthest_(tree.farthest),
           edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()),
           unplacedBound_(tree.unplacedBound), cellAfter_(tree.cellAfter), firstLeads_(tree.firstLeads) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
@@ -227,7 +229,8 @@ public:
         listChildren(depth, subtree.placedCost, subtree.minRow, subtree.minColumn, subtree.bound);
         for (const Child& child : children_[depth]) {
             Subtree next{subtree.cells, subtree.placedCost + child.edgesCost,
-                         std::min(subtree.minRow, child.cell / side_), std::min(subtree.minColumn, child.cell % side_),
+                         std::min(subtree.minRow, grid_.rowOf(child.cell)),
+                         std::min(subtree.minColumn, grid_.columnOf(child.cell)),
                          child.bound};
             next.cells.push_back(child.cell);
             into.push_back(std::move(next));
@@ -237,7 +240,9 @@ public:
 
 private:
     SharedTree& tree_;
-    const int n_, side_, cellCount_, farthest_;
+    const int n_;
+    const GridShape grid_;
+    const int cellCount_, farthest_;
     const std::vector<std::vector<Neighbour>>& edges_;
     const std::vector<int>& order_;
     const std::vector<int>& earlierTwin_;
@@ -369,10 +374,10 @@ private:
 
         const int node = order_[depth];
         const int twin = earlierTwin_[node];
-        const int half = (side_ - 1) / 2;
+        const int half = (grid_.columns - 1) / 2;
         const int afterThis = rows - 1;
         for (int j = 0; j < f; ++j) {
-            const int cell = freeCells_[j], row = cell / side_, column = cell % side_;
+            const int cell = freeCells_[j], row = grid_.rowOf(cell), column = grid_.columnOf(cell);
             // The 8 rotations and reflections of the grid keep every cost, so
             // some optimal layout has order[0] in the triangle row <= column
             // <= half. Shifting that layout up and left until it touches row
@@ -416,8 +421,8 @@ private:
             if (!mayImprove(child.bound)) break;
             cellOf_[node] = child.cell;
             nodeAt_[child.cell] = node;
-            explore(depth + 1, placedCost + child.edgesCost, std::min(minRow, child.cell / side_),
-                    std::min(minColumn, child.cell % side_), child.bound);
+            explore(depth + 1, placedCost + child.edgesCost, std::min(minRow, grid_.rowOf(child.cell)),
+                    std::min(minColumn, grid_.columnOf(child.cell)), child.bound);
             nodeAt_[child.cell] = kEmptyCell;
             cellOf_[node] = kEmptyCell;
             if (tree_.stopped()) {
@@ -436,7 +441,7 @@ ExactOutcome exactSearch(const SparseGraph& graph, const ExactRequest& request) 
     long long nodes = 0;
     // The top levels, breadth first, until there are subtrees enough to keep
     // every thread busy; one thread takes the whole tree as one subtree.
-    std::vector<Subtree> subtrees{{{}, 0.0, tree.side, tree.side, request.knownBound}};
+    std::vector<Subtree> subtrees{{{}, 0.0, tree.grid.rows, tree.grid.columns, request.knownBound}};
     {
         BranchAndBound top(tree);
         const std::size_t wanted = threads > 1 ? static_cast<std::size_t>(threads) * kSubtreesPerThread : 1;

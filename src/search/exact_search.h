@@ -4,13 +4,14 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/annealing.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
 
 struct ExactRequest {
-    int side = 0;
+    GridShape grid;
     double timeLimit = 0.0;  // seconds from start; 0: none
     const volatile int* cancel = nullptr;
     Clock::time_point start;

@@ -2,19 +2,18 @@
 
 namespace gridlp::search {
 
-double layoutCost(const SparseGraph& graph, int side, const std::vector<int>& cellOf) {
+double layoutCost(const SparseGraph& graph, GridShape grid, const std::vector<int>& cellOf) {
     double cost = 0.0;
     for (int node = 0; node < graph.nodeCount; ++node)
         for (long long k = graph.first[node]; k < graph.first[node + 1]; ++k) {
             const int other = graph.neighbours[k];
-            if (other > node) cost += graph.weights[k] * cellDistance(side, cellOf[node], cellOf[other]);
+            if (other > node) cost += graph.weights[k] * cellDistance(grid, cellOf[node], cellOf[other]);
         }
     return cost;
 }
 
-GridLayout::GridLayout(const SparseGraph& graph, int side, const std::vector<int>& cellOf)
-    : graph_(graph), side_(side), cellOf_(cellOf),
-      nodeAt_(static_cast<long long>(side) * side, graph.nodeCount) {
+GridLayout::GridLayout(const SparseGraph& graph, GridShape grid, const std::vector<int>& cellOf)
+    : graph_(graph), grid_(grid), cellOf_(cellOf), nodeAt_(grid.cellCount(), graph.nodeCount) {
     placeOf_.resize(cellOf_.size());
     for (int node = 0; node < graph.nodeCount; ++node) {
         nodeAt_.set(cellOf_[node], node);

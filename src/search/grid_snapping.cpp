@@ -91,14 +91,14 @@ private:
 };
 
 // Column heights near the square shape whose rectangle fits the grid.
-std::vector<int> candidateHeights(int size, int side) {
+std::vector<int> candidateHeights(int size, GridShape grid) {
     const int square = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size))));
-    const int least = std::max({1, square - 1, (size + side - 1) / side});
-    const int most = std::min({side, square + 2, size});
+    const int least = std::max({1, square - 1, (size + grid.columns - 1) / grid.columns});
+    const int most = std::min({grid.rows, square + 2, size});
     std::vector<int> heights;
     for (int h = least; h <= most; ++h)
-        if ((size + h - 1) / h <= side) heights.push_back(h);
-    if (heights.empty()) heights.push_back(std::min(side, size));
+        if ((size + h - 1) / h <= grid.columns) heights.push_back(h);
+    if (heights.empty()) heights.push_back(std::min(grid.rows, size));
     return heights;
 }
 
@@ -175,9 +175,9 @@ std::vector<Orientation> orientationsAt(const std::vector<double>& angles, const
 // The component in its list's order down the first column of a near
 // square, up the next, and so on: neighbours in the list stay neighbours on
 // the grid. No sorting: what is left when there is no time for more.
-ComponentLayout serpentineLayout(const std::vector<int>& component, int side) {
+ComponentLayout serpentineLayout(const std::vector<int>& component, GridShape grid) {
     const int size = static_cast<int>(component.size());
-    const int height = std::min(side, std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size))))));
+    const int height = std::min(grid.rows, std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size))))));
     ComponentLayout layout;
     layout.rows = std::min(height, size);
     layout.columns = (size + height - 1) / height;
@@ -191,9 +191,9 @@ ComponentLayout serpentineLayout(const std::vector<int>& component, int side) {
     return layout;
 }
 
-ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<int>& component,
+ComponentLayout bestSnap(const SparseGraph& graph, GridShape grid, const std::vector<int>& component,
                          const std::vector<Point>& points, const std::vector<int>& localIndex, const SnapEffort& effort) {
-    const std::vector<int> heights = candidateHeights(static_cast<int>(component.size()), side);
+    const std::vector<int> heights = candidateHeights(static_cast<int>(component.size()), grid);
     // The eigenvectors of a regular grid give its rows and columns only
     // within a few hundredths of a degree of one angle, and the cost of a
     // snap is rugged in the angle: sweep finely, then look closer around the
@@ -208,7 +208,7 @@ ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<i
         snapAll(graph, component, points, localIndex, orientationsAt(sweep, heights, true, false), heights, effort);
     auto byCost = [](const Orientation& a, const Orientation& b) { return a.cost < b.cost; };
     std::stable_sort(tried.begin(), tried.end(), byCost);
-    if (!std::isfinite(tried.front().cost)) return serpentineLayout(component, side);
+    if (!std::isfinite(tried.front().cost)) return serpentineLayout(component, grid);
     const std::size_t keep = std::min<std::size_t>(16, tried.size());
     std::vector<Orientation> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Orientation& seed : std::vector<Orientation>(best)) {
@@ -233,7 +233,7 @@ ComponentLayout bestSnap(const SparseGraph& graph, int side, const std::vector<i
 
 }  // namespace
 
-std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::vector<std::vector<int>>& components,
+std::vector<int> snappedLayout(const SparseGraph& graph, GridShape grid, const std::vector<std::vector<int>>& components,
                                const std::vector<std::vector<Point>>& points, const SnapEffort& effort) {
     std::vector<int> localIndex(static_cast<std::size_t>(graph.nodeCount), -1);
     std::vector<int> cellOf(static_cast<std::size_t>(graph.nodeCount), -1);
@@ -251,19 +251,19 @@ std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::ve
         if (component.size() < kLeastNodesForThreads) componentEffort.threads = 1;
         const bool snapped = !points[index].empty() && !effort.limits.stopRequested();
         const ComponentLayout layout = snapped
-                                           ? bestSnap(graph, side, component, points[index], localIndex, componentEffort)
-                                           : serpentineLayout(component, side);
-        if (shelfRight + layout.columns > side) {
+                                           ? bestSnap(graph, grid, component, points[index], localIndex, componentEffort)
+                                           : serpentineLayout(component, grid);
+        if (shelfRight + layout.columns > grid.columns) {
             shelfTop += shelfHeight;
             shelfHeight = 0;
             shelfRight = 0;
         }
-        if (shelfTop + layout.rows > side || layout.columns > side) {
+        if (shelfTop + layout.rows > grid.rows || layout.columns > grid.columns) {
             unplaced.insert(unplaced.end(), component.begin(), component.end());
             continue;
         }
         for (std::size_t k = 0; k < component.size(); ++k) {
-            const int cell = (shelfTop + layout.row[k]) * side + shelfRight + layout.column[k];
+            const int cell = grid.cellAt(shelfTop + layout.row[k], shelfRight + layout.column[k]);
             cellOf[component[k]] = cell;
             used.push_back(cell);
         }

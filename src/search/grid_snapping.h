@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/laplacian_embedding.h"
 #include "search/sparse_graph.h"
 #include "search/stage_limits.h"
@@ -20,14 +21,15 @@ struct SnapEffort {
     StageLimits limits;
 };
 
-// The cell of every node on the side x side grid, from the embedding of
+// The cell of every node on the grid, from the embedding of
 // every component (components and points as spectralEmbedding gives them).
 // A component without points (its embedding did not finish), and every
 // component once the limits stop the sweep, is laid in its list's order
 // (breadth-first) down and up columns of a square. Nodes whose rectangle
 // does not fit go to the free cells nearest the grid's top-left corner.
 // Without limits the layout does not depend on the thread count.
-std::vector<int> snappedLayout(const SparseGraph& graph, int side, const std::vector<std::vector<int>>& components,
+std::vector<int> snappedLayout(const SparseGraph& graph, GridShape grid,
+                               const std::vector<std::vector<int>>& components,
                                const std::vector<std::vector<Point>>& points, const SnapEffort& effort);
 
 }  // namespace gridlp::search

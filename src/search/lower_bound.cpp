@@ -25,29 +25,29 @@ constexpr int kAssignmentBoundNodes = 300;
 constexpr int kAssignmentBoundCells = 1024;
 
 // Cells of the grid at exactly distance d from cell (row, column).
-long long cellsAtDistance(int side, int row, int column, int d) {
+long long cellsAtDistance(GridShape grid, int row, int column, int d) {
     long long count = 0;
     for (int dr = -d; dr <= d; ++dr) {
         const int r = row + dr;
-        if (r < 0 || r >= side) continue;
+        if (r < 0 || r >= grid.rows) continue;
         const int rest = d - std::abs(dr);
         if (rest == 0)
             ++count;
         else
-            count += (column - rest >= 0) + (column + rest < side);
+            count += (column - rest >= 0) + (column + rest < grid.columns);
     }
     return count;
 }
 
 // The distances from cell (row, column) to the nearest `wanted` other cells
 // of the grid (fewer when the grid has fewer), ascending.
-std::vector<int> nearestDistancesFrom(int side, int row, int column, std::size_t wanted) {
+std::vector<int> nearestDistancesFrom(GridShape grid, int row, int column, std::size_t wanted) {
     std::vector<int> distances;
-    const long long others = static_cast<long long>(side) * side - 1;
+    const long long others = grid.cellCount() - 1;
     wanted = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(wanted), others));
     distances.reserve(wanted);
     for (int d = 1; distances.size() < wanted; ++d) {
-        const long long count = cellsAtDistance(side, row, column, d);
+        const long long count = cellsAtDistance(grid, row, column, d);
         for (long long k = 0; k < count && distances.size() < wanted; ++k) distances.push_back(d);
     }
     return distances;
@@ -197,7 +197,7 @@ constexpr double kLeastEigenvalueShare = 0.85;
 
 struct BoundContext {
     const SparseGraph& graph;
-    int side;
+    GridShape grid;
     const BoundLimits& limits;
     int grain;  // weightGrain
     int maxDegree = 0;
@@ -210,7 +210,7 @@ struct BoundContext {
     const ProjectedProblem* projection() {
         if (!projectedTried) {
             projectedTried = true;
-            projected = projectedProblem(graph, side, limits);
+            projected = projectedProblem(graph, grid, limits);
         }
         return projected ? &*projected : nullptr;
     }
@@ -228,9 +228,9 @@ double oddCycles(BoundContext& context) {
 // its distances are the least a star can have anywhere; every edge is
 // counted by both its ends.
 double stars(BoundContext& context) {
-    const int side = context.side;
+    const GridShape grid = context.grid;
     const std::vector<int> central =
-        nearestDistancesFrom(side, side / 2, side / 2, static_cast<std::size_t>(context.maxDegree));
+        nearestDistancesFrom(grid, grid.rows / 2, grid.columns / 2, static_cast<std::size_t>(context.maxDegree));
     double sum = 0.0;
     for (int node = 0; node < context.graph.nodeCount; ++node) sum += starLength(context.weights[node], central);
     return sum / 2.0 - sumMargin(sum, 2.0 * static_cast<double>(context.graph.edgeCount), context.grain) / 2.0;
@@ -242,12 +242,12 @@ double stars(BoundContext& context) {
 // its own rounding; the star lengths' rounding is taken off as well.
 double assignment(BoundContext& context) {
     const SparseGraph& graph = context.graph;
-    const long long cellCount = static_cast<long long>(context.side) * context.side;
+    const long long cellCount = context.grid.cellCount();
     if (graph.nodeCount > kAssignmentBoundNodes || cellCount > kAssignmentBoundCells) return kNoBound;
     const int cells = static_cast<int>(cellCount);
     std::vector<double> cost(static_cast<std::size_t>(graph.nodeCount) * cells);
     for (int cell = 0; cell < cells && !context.limits.stopRequested(); ++cell) {
-        const std::vector<int> distances = nearestDistancesFrom(context.side, cell / context.side, cell % context.side,
+        const std::vector<int> distances = nearestDistancesFrom(context.grid, context.grid.rowOf(cell), context.grid.columnOf(cell),
                                                                 static_cast<std::size_t>(context.maxDegree));
         for (int node = 0; node < graph.nodeCount; ++node)
             cost[static_cast<std::size_t>(node) * cells + cell] = starLength(context.weights[node], distances);
@@ -259,18 +259,18 @@ double assignment(BoundContext& context) {
 }
 
 double eigenvalue(BoundContext& context) {
-    if (context.side * context.side > kEigenvalueBoundCells) return kNoBound;
+    if (context.grid.cellCount() > kEigenvalueBoundCells) return kNoBound;
     const ProjectedProblem* problem = context.projection();
     if (problem) context.eigenvalue = eigenvalueBound(*problem);
     return problem ? context.eigenvalue : kNoBound;
 }
 
 double quadraticProgram(BoundContext& context) {
-    const int cells = context.side * context.side;
+    const long long cells = context.grid.cellCount();
     if (cells > kQuadraticProgramCells || context.eigenvalue < kLeastEigenvalueShare * context.best) return kNoBound;
     const ProjectedProblem* problem = context.projection();
     if (!problem) return kNoBound;
-    const double m = cells;
+    const double m = static_cast<double>(cells);
     const int steps = static_cast<int>(std::clamp(kQuadraticProgramWork / (m * m * m),
                                                   static_cast<double>(kLeastQuadraticProgramSteps),
                                                   static_cast<double>(kMostQuadraticProgramSteps)));
@@ -278,7 +278,7 @@ double quadraticProgram(BoundContext& context) {
 }
 
 // The edge-length LP (edge_length_bound.h) carries its own rounding margin.
-double edgeLengthLp(BoundContext& context) { return edgeLengthBound(context.graph, context.side, context.limits); }
+double edgeLengthLp(BoundContext& context) { return edgeLengthBound(context.graph, context.grid, context.limits); }
 
 struct BoundMethod {
     const char* name;
@@ -300,10 +300,10 @@ constexpr BoundMethod kBoundMethods[] = {
 
 bool meetsBound(double cost, double bound) { return bound >= cost; }
 
-std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, int side, const BoundLimits& limits) {
+std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, GridShape grid, const BoundLimits& limits) {
     std::vector<MethodBound> found;
     if (graph.edgeCount == 0) return found;
-    BoundContext context{graph, side, limits, weightGrain(graph), 0, {}, std::nullopt, false};
+    BoundContext context{graph, grid, limits, weightGrain(graph), 0, {}, std::nullopt, false};
     context.weights = weightsHeaviestFirst(graph);
     for (int node = 0; node < graph.nodeCount; ++node) context.maxDegree = std::max(context.maxDegree, graph.degree(node));
     for (const BoundMethod& method : kBoundMethods) {
@@ -320,16 +320,16 @@ std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, int side
     return found;
 }
 
-LayoutBound layoutLowerBound(const SparseGraph& graph, int side, const BoundLimits& limits) {
+LayoutBound layoutLowerBound(const SparseGraph& graph, GridShape grid, const BoundLimits& limits) {
     LayoutBound best;
     double value = -std::numeric_limits<double>::infinity();
-    for (const MethodBound& candidate : layoutBoundsByMethod(graph, side, limits))
+    for (const MethodBound& candidate : layoutBoundsByMethod(graph, grid, limits))
         if (candidate.value > value) {
             value = candidate.value;
             best.method = candidate.method;
         }
     if (!std::isfinite(value)) return LayoutBound{};
-    const double longest = 2.0 * (side - 1);
+    const double longest = grid.diameter();
     const int grain = weightGrain(graph);
     if (exactInGrain(graph.totalWeight * longest, grain)) {
         // Every layout's cost is a whole number of grains below 2^53, summed

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
@@ -33,7 +34,7 @@ struct LayoutBound {
 // of grains after its margins.
 // Otherwise it is lowered further by the most that rounding can take off a
 // layout's computed cost, so that a computed cost at or below it is optimal.
-LayoutBound layoutLowerBound(const SparseGraph& graph, int side, const BoundLimits& limits);
+LayoutBound layoutLowerBound(const SparseGraph& graph, GridShape grid, const BoundLimits& limits);
 
 struct MethodBound {
     const char* method;
@@ -44,7 +45,7 @@ struct MethodBound {
 // Every method of layoutLowerBound that ran and gave a finite bound, in the
 // order tried (the methods after the first stop being tried once limits ask
 // to stop).
-std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, int side, const BoundLimits& limits);
+std::vector<MethodBound> layoutBoundsByMethod(const SparseGraph& graph, GridShape grid, const BoundLimits& limits);
 
 // True when a layout of computed cost `cost` is proven optimal by `bound`
 // from layoutLowerBound: bound >= cost, exactly.

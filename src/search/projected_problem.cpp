@@ -22,8 +22,8 @@ Eigen::MatrixXd reflected(const Eigen::MatrixXd& matrix, const Eigen::VectorXd& 
     return result;
 }
 
-std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, int side, const BoundLimits& limits) {
-    const int m = side * side;
+std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, GridShape grid, const BoundLimits& limits) {
+    const int m = static_cast<int>(grid.cellCount());
     if (m < 2 || limits.stopRequested()) return std::nullopt;
     ProjectedProblem problem;
     problem.flow = Eigen::MatrixXd::Zero(m, m);
@@ -32,7 +32,7 @@ std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, int s
             problem.flow(node, graph.neighbours[k]) = graph.weights[k];
     problem.distance.resize(m, m);
     for (int a = 0; a < m; ++a)
-        for (int b = 0; b < m; ++b) problem.distance(a, b) = cellDistance(side, a, b);
+        for (int b = 0; b < m; ++b) problem.distance(a, b) = cellDistance(grid, a, b);
 
     problem.reflector = Eigen::VectorXd::Constant(m, 1.0 / std::sqrt(static_cast<double>(m)));
     problem.reflector(0) -= 1.0;

@@ -15,6 +15,7 @@
 #include <Eigen/Dense>
 #include <optional>
 
+#include "graph/grid_shape.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
@@ -38,7 +39,7 @@ struct ProjectedProblem {
 };
 
 // Empty when the limits stop it before the eigenvectors are found.
-std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, int side, const BoundLimits& limits);
+std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, GridShape grid, const BoundLimits& limits);
 
 // H M H for the problem's reflection H (M is m x m): V^T M V is its lower
 // right block, and H [0 0; 0 N] H is V N V^T.

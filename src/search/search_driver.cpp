@@ -49,9 +49,9 @@ std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
 }
 
-std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
+std::vector<int> randomLayout(int nodeCount, GridShape grid, std::uint64_t seed) {
     RandomSource random(seed);
-    const long long cellCount = static_cast<long long>(side) * side;
+    const long long cellCount = grid.cellCount();
     if (CellOccupancy::sparseFor(cellCount, nodeCount)) {
         // Most cells are free: draw again on a taken one, with no list of
         // every cell.
@@ -66,7 +66,7 @@ std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
         }
         return cells;
     }
-    std::vector<int> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    std::vector<int> cells(static_cast<std::size_t>(cellCount));
     std::iota(cells.begin(), cells.end(), 0);
     for (int k = 0; k < nodeCount; ++k) std::swap(cells[k], cells[k + random.below(static_cast<int>(cells.size()) - k)]);
     cells.resize(static_cast<std::size_t>(nodeCount));
@@ -75,7 +75,7 @@ std::vector<int> randomLayout(int nodeCount, int side, std::uint64_t seed) {
 
 // A component whose embedding the limits stopped gets no points: the
 // snapping lays it out in breadth-first order instead.
-std::vector<int> globalLayout(const SparseGraph& graph, int side, const StageLimits& embeddingLimits,
+std::vector<int> globalLayout(const SparseGraph& graph, GridShape grid, const StageLimits& embeddingLimits,
                               const SnapEffort& effort) {
     const std::vector<std::vector<int>> components = connectedComponents(graph);
     const std::vector<int> position = positionsInComponents(graph.nodeCount, components);
@@ -85,7 +85,7 @@ std::vector<int> globalLayout(const SparseGraph& graph, int side, const StageLim
             spectralEmbedding(graph, components[index], position, embeddingLimits);
         if (embedded) points[index] = std::move(*embedded);
     }
-    return snappedLayout(graph, side, components, points, effort);
+    return snappedLayout(graph, grid, components, points, effort);
 }
 
 Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
@@ -172,7 +172,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         // converges there; at 225 cells (17 ms a step) it stops after about
         // 15 steps, a little above the eigenvalue bound, and three quarters
         // are left for the search either way.
-        const LayoutBound bound = layoutLowerBound(graph, request.side, searchBoundLimits(request));
+        const LayoutBound bound = layoutLowerBound(graph, request.grid, searchBoundLimits(request));
         outcome.lowerBound = bound.value;
         outcome.boundMethod = bound.method;
     }
@@ -203,10 +203,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
             embeddingLimits.deadline = shareOfLimit(request, kEmbeddingShare);
             effort.limits.deadline = shareOfLimit(request, kSnappingShare);
         }
-        global = globalLayout(graph, request.side, embeddingLimits, effort);
+        global = globalLayout(graph, request.grid, embeddingLimits, effort);
     }
 
-    const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.side, global);
+    const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.grid, global);
     const int runs = std::max(1, request.threads);
     std::vector<RunResult> results(static_cast<std::size_t>(runs));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
@@ -221,11 +221,11 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
                 start = global;
                 startCost = globalCost;
             } else {
-                start = randomLayout(graph.nodeCount, request.side, runSeed(request.seed, run) ^ 0x5eedULL);
+                start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, run) ^ 0x5eedULL);
                 good = false;
             }
             results[run] =
-                annealFrom(graph, request.side, start, good, runSeed(request.seed, run), run, limits, startCost);
+                annealFrom(graph, request.grid, start, good, runSeed(request.seed, run), run, limits, startCost);
             if (results[run].end == RunEnd::Bound) {
                 int current = boundMetBy.load();
                 while (run < current && !boundMetBy.compare_exchange_weak(current, run)) {
@@ -262,7 +262,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     outcome.cells = std::move(results[best].cells);
     // The runs' costs may carry the drift of their move deltas: the cost
     // held against the bound is summed afresh from the layout.
-    outcome.cost = layoutCost(graph, request.side, outcome.cells);
+    outcome.cost = layoutCost(graph, request.grid, outcome.cells);
     if (meetsBound(outcome.cost, outcome.lowerBound))
         outcome.end = SearchEnd::Bound;
     else if (cancelled)

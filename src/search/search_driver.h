@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/annealing.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
@@ -11,7 +12,7 @@
 namespace gridlp::search {
 
 struct SearchRequest {
-    int side = 0;
+    GridShape grid;
     long long effort = 0;
     double timeLimit = 0.0;
     unsigned long long seed = 1;

@@ -6,7 +6,7 @@
 
 namespace gridlp::search {
 
-std::vector<double> unplacedEdgeBounds(const SparseGraph& graph, const std::vector<int>& order, int side,
+std::vector<double> unplacedEdgeBounds(const SparseGraph& graph, const std::vector<int>& order, GridShape grid,
                                        const BoundLimits& limits) {
     const int n = graph.nodeCount;
     std::vector<double> bounds(static_cast<std::size_t>(n) + 1, 0.0);
@@ -35,7 +35,7 @@ std::vector<double> unplacedEdgeBounds(const SparseGraph& graph, const std::vect
         const SparseGraph sub = graphFromEdges(n - d, static_cast<long long>(weight.size()), subFrom.data(),
                                                subTo.data(), weight.data());
         // The subgraph of depth d holds that of d + 1: its bound is no lower.
-        bounds[d] = std::max(bounds[d + 1], layoutLowerBound(sub, side, limits).value);
+        bounds[d] = std::max(bounds[d + 1], layoutLowerBound(sub, grid, limits).value);
     }
     return bounds;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "graph/grid_shape.h"
 #include "search/bound_limits.h"
 #include "search/sparse_graph.h"
 
@@ -12,10 +13,10 @@ namespace gridlp::search {
 
 // Entry d bounds the cost of the edges among order[d], ..., order[n - 1]
 // (the subgraph they induce) in every placement of them on distinct cells of
-// the side x side grid: layoutLowerBound of that subgraph, whose bounds hold
+// the grid: layoutLowerBound of that subgraph, whose bounds hold
 // on the whole grid and so on any subset of its cells. Entry n is 0. A stop
 // by limits leaves weaker, still valid, entries.
-std::vector<double> unplacedEdgeBounds(const SparseGraph& graph, const std::vector<int>& order, int side,
+std::vector<double> unplacedEdgeBounds(const SparseGraph& graph, const std::vector<int>& order, GridShape grid,
                                        const BoundLimits& limits);
 
 }  // namespace gridlp::search

@@ -16,6 +16,7 @@
 
 namespace {
 
+using gridlp::GridShape;
 using gridlp::search::BoundLimits;
 using gridlp::search::edgeLengthBound;
 using gridlp::search::SparseGraph;
@@ -107,7 +108,7 @@ TEST(EdgeLengthBound, HoldsAgainstExhaustiveSearchAndReachesTheLpValue) {
         SCOPED_TRACE(test.name);
         const auto best = gridlp::testing::leastCost(test.graph, test.side);
         ASSERT_TRUE(best.has_value());
-        const double bound = edgeLengthBound(sparseOf(test.graph), test.side, BoundLimits{});
+        const double bound = edgeLengthBound(sparseOf(test.graph), GridShape::square(test.side), BoundLimits{});
         EXPECT_LE(bound, best->cost + 1e-9);
         // The packing is approximate: within 1 % of the LP's value.
         if (test.lpValue > 0) {
@@ -139,7 +140,7 @@ TEST(EdgeLengthBound, HoldsAgainstTheSearchsLayoutsOfRandomGraphs) {
                       GRIDLP_OK);
             const double layoutCost = gridlp::testing::layoutCost(matrix, report.gridSide, cells);
             const SparseGraph graph = sparseOf(matrix);
-            const double bound = edgeLengthBound(graph, report.gridSide, BoundLimits{});
+            const double bound = edgeLengthBound(graph, GridShape::square(report.gridSide), BoundLimits{});
             EXPECT_LE(bound, layoutCost + 1e-9);
             EXPECT_GE(bound, graph.totalWeight * (1 - 1e-9));
         }
@@ -151,7 +152,7 @@ TEST(EdgeLengthBound, StoppedReturnsTheTotalWeightAtMost) {
     Matrix petersen(10);
     for (int i = 0; i < 5; ++i) petersen.edge(i, (i + 1) % 5), petersen.edge(i, i + 5), petersen.edge(5 + i, 5 + (i + 2) % 5);
     const SparseGraph graph = sparseOf(petersen);
-    const double full = edgeLengthBound(graph, 5, BoundLimits{});
+    const double full = edgeLengthBound(graph, GridShape::square(5), BoundLimits{});
     EXPECT_NEAR(full, 18, 0.05);  // twelve 5-cycles, each edge in four: y = 1/4
 
     BoundLimits passed;
@@ -160,7 +161,7 @@ TEST(EdgeLengthBound, StoppedReturnsTheTotalWeightAtMost) {
     BoundLimits cancel;
     cancel.cancel = &cancelled;
     for (const BoundLimits& limits : {passed, cancel}) {
-        const double stopped = edgeLengthBound(graph, 5, limits);
+        const double stopped = edgeLengthBound(graph, GridShape::square(5), limits);
         EXPECT_LT(stopped, full);
         EXPECT_NEAR(stopped, graph.totalWeight, 1e-6);
     }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using gridlp::GridShape;
 using gridlp::search::BoundLimits;
 using gridlp::search::MethodBound;
 using gridlp::search::SparseGraph;
@@ -73,7 +74,7 @@ TEST(LowerBound, EveryMethodStaysBelowTheExhaustiveOptimum) {
         const auto optimum = gridlp::testing::leastCost(test.matrix, test.side);
         ASSERT_TRUE(optimum.has_value());
         const SparseGraph graph = graphOf(test.matrix);
-        const std::vector<MethodBound> bounds = gridlp::search::layoutBoundsByMethod(graph, test.side, BoundLimits{});
+        const std::vector<MethodBound> bounds = gridlp::search::layoutBoundsByMethod(graph, GridShape::square(test.side), BoundLimits{});
         // The spectral bounds run on every graph this small.
         ASSERT_NE(findMethod(bounds, "eigenvalue"), nullptr);
         // The exhaustive optimum is itself a rounded sum: allow it an ulp or two.
@@ -82,7 +83,7 @@ TEST(LowerBound, EveryMethodStaysBelowTheExhaustiveOptimum) {
             SCOPED_TRACE(bound.method);
             EXPECT_LE(bound.value, ceiling);
         }
-        EXPECT_LE(gridlp::search::layoutLowerBound(graph, test.side, BoundLimits{}).value, ceiling);
+        EXPECT_LE(gridlp::search::layoutLowerBound(graph, GridShape::square(test.side), BoundLimits{}).value, ceiling);
     }
 }
 
@@ -115,7 +116,7 @@ TEST(LowerBound, MethodsMatchHandWorkedValues) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const gridlp::search::LayoutBound bound =
-            gridlp::search::layoutLowerBound(graphOf(test.matrix), test.side, BoundLimits{});
+            gridlp::search::layoutLowerBound(graphOf(test.matrix), GridShape::square(test.side), BoundLimits{});
         EXPECT_EQ(bound.value, test.bound);
         EXPECT_EQ(bound.method, test.method);
     }
@@ -148,7 +149,7 @@ TEST(LowerBound, EveryMethodStaysBelowTheSearchedLayouts) {
                   GRIDLP_OK)
             << report.message;
         const double cost = gridlp::testing::layoutCost(test.matrix, side, cells);
-        for (const MethodBound& bound : gridlp::search::layoutBoundsByMethod(graphOf(test.matrix), side, BoundLimits{})) {
+        for (const MethodBound& bound : gridlp::search::layoutBoundsByMethod(graphOf(test.matrix), GridShape::square(side), BoundLimits{})) {
             SCOPED_TRACE(bound.method);
             EXPECT_LE(bound.value, cost * (1.0 + 1e-14));
         }
@@ -172,7 +173,7 @@ TEST(LowerBound, Nug25MatchesThePublishedBounds) {
     // The distance matrix is the one with (0, 1) = 1 and (0, 6) = 2.
     const std::vector<double>& flow = first[1] == 1.0 && first[6] == 2.0 ? second : first;
     const SparseGraph graph = gridlp::search::graphFromMatrix(flow.data(), 25, 25);
-    const std::vector<MethodBound> bounds = gridlp::search::layoutBoundsByMethod(graph, 5, BoundLimits{});
+    const std::vector<MethodBound> bounds = gridlp::search::layoutBoundsByMethod(graph, GridShape::square(5), BoundLimits{});
     const MethodBound* eigenvalue = findMethod(bounds, "eigenvalue");
     const MethodBound* program = findMethod(bounds, "quadratic program");
     ASSERT_NE(eigenvalue, nullptr);
@@ -181,7 +182,7 @@ TEST(LowerBound, Nug25MatchesThePublishedBounds) {
     EXPECT_GT(eigenvalue->value, 3189.0 / 2.0);
     EXPECT_LE(eigenvalue->value, 3190.0 / 2.0);
     EXPECT_NEAR(program->value, 3261.0 / 2.0, 0.005 * 3261.0 / 2.0);
-    const gridlp::search::LayoutBound best = gridlp::search::layoutLowerBound(graph, 5, BoundLimits{});
+    const gridlp::search::LayoutBound best = gridlp::search::layoutLowerBound(graph, GridShape::square(5), BoundLimits{});
     EXPECT_STREQ(best.method, "quadratic program");
     EXPECT_EQ(best.value, std::ceil(program->value));
     EXPECT_LE(best.value, 3744.0 / 2.0);
@@ -190,14 +191,14 @@ TEST(LowerBound, Nug25MatchesThePublishedBounds) {
 TEST(LowerBound, StoppedLimitsGiveAPromptWeakerBound) {
     const Matrix matrix = randomWholeGraph(100, 0.3, 10, 31);
     const SparseGraph graph = graphOf(matrix);
-    const double full = gridlp::search::layoutLowerBound(graph, 10, BoundLimits{}).value;
+    const double full = gridlp::search::layoutLowerBound(graph, GridShape::square(10), BoundLimits{}).value;
     volatile int cancel = 1;
     BoundLimits cancelled;
     cancelled.cancel = &cancel;
     BoundLimits expired;
     expired.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     for (const BoundLimits* limits : {&cancelled, &expired}) {
-        const gridlp::search::LayoutBound bound = gridlp::search::layoutLowerBound(graph, 10, *limits);
+        const gridlp::search::LayoutBound bound = gridlp::search::layoutLowerBound(graph, GridShape::square(10), *limits);
         // The first method runs to its first look at the limits: every edge
         // is at least one step long.
         EXPECT_STREQ(bound.method, "odd cycles");
@@ -361,7 +362,7 @@ TEST(LowerBound, ReportNamesTheMethod) {
                                               weight.data(), 0, &bound, &report),
               GRIDLP_OK);
     const gridlp::search::LayoutBound expected =
-        gridlp::search::layoutLowerBound(graphOf(matrix), report.gridSide, BoundLimits{});
+        gridlp::search::layoutLowerBound(graphOf(matrix), GridShape::square(report.gridSide), BoundLimits{});
     EXPECT_EQ(bound, expected.value);
     EXPECT_STREQ(report.boundMethod, expected.method);
     EXPECT_STRNE(report.boundMethod, "");

@@ -57,7 +57,7 @@ TEST(UnplacedEdgeBounds, NeverAboveTheOptimumOfTheUnplacedSubgraph) {
         const gridlp::search::SparseGraph graph =
             gridlp::search::graphFromMatrix(matrix.values.data(), matrix.n, matrix.n);
         const std::vector<int> order = gridlp::search::placementOrder(graph);
-        const std::vector<double> bounds = gridlp::search::unplacedEdgeBounds(graph, order, c.side, {});
+        const std::vector<double> bounds = gridlp::search::unplacedEdgeBounds(graph, order, gridlp::GridShape::square(c.side), {});
         ASSERT_EQ(bounds.size(), static_cast<std::size_t>(c.nodes) + 1);
         EXPECT_EQ(bounds[c.nodes], 0.0);
         // Every edge is at least one step long: the whole graph's bound is
