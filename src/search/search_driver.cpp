@@ -95,7 +95,7 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
 
 bool takesMultilevelPath(const SparseGraph& graph, const SearchRequest& request) {
     return graph.nodeCount >= kLeastNodesForMultilevel && graph.edgeCount > 0 && !request.startCells &&
-           static_cast<long long>(request.side) * request.side <=
+           request.grid.cellCount() <=
                kMostCellsPerNodeForMultilevel * static_cast<long long>(graph.nodeCount);
 }
 
@@ -124,7 +124,7 @@ void searchMultilevel(const SparseGraph& graph, const SearchRequest& request, Se
     std::exception_ptr failure;
     std::thread picture([&] {
         try {
-            spectral = globalLayout(graph, request.side, embeddingLimits, snapEffort);
+            spectral = globalLayout(graph, request.grid, embeddingLimits, snapEffort);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -136,7 +136,7 @@ void searchMultilevel(const SparseGraph& graph, const SearchRequest& request, Se
     };
     MultilevelResult result;
     try {
-        result = multilevelLayout(graph, GridShape::square(request.side), settings);
+        result = multilevelLayout(graph, request.grid, settings);
     } catch (...) {
         if (picture.joinable()) picture.join();
         throw;

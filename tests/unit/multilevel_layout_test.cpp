@@ -149,7 +149,7 @@ TEST(MultilevelLayout, ReturnsAValidLayoutOfTheCostItReports) {
 TEST(MultilevelLayout, TheSearchKeepsAScrambledGridAtItsOptimum) {
     const Edges edges = scrambledGrid(60, 60, false, 9);
     SearchRequest request;
-    request.side = 60;
+    request.grid = GridShape::square(60);
     request.effort = 20LL * edges.nodes;
     request.threads = 3;
     request.start = Clock::now();
@@ -195,7 +195,7 @@ TEST(MultilevelLayout, TheSearchHonoursItsLimitsFromTheCoarseningOn) {
         SCOPED_TRACE(c.label);
         volatile int cancel = c.cancelled;
         SearchRequest request;
-        request.side = 70;
+        request.grid = {70, 70};
         request.timeLimit = c.timeLimit;
         request.threads = 3;
         request.cancel = &cancel;
