@@ -1,6 +1,7 @@
 #include "search/multilevel_layout.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "search/lower_bound.h"
 #include "search/multilevel_coarsening.h"
@@ -45,13 +46,20 @@ MultilevelResult multilevelLayout(const SparseGraph& graph, GridShape shape, con
         legalisedLayout(componentPoints(graphAt(top), shareOf(settings.limits, begin, kCoarsestShare)), levelGrid);
     if (settings.progress) settings.progress->setPhase(SearchProgress::Refine);
 
-    double nodesLeft = 0.0;
-    for (int level = 0; level <= top; ++level) nodesLeft += graphAt(level).nodeCount;
+    // Each level gets its share of what is left of the time and the moves by
+    // the square root of its node count, so that time a level leaves unused
+    // passes down. The coarse levels shape the layout the finer ones only
+    // polish: at 100,000 nodes in 20 s this gave 766,000 and 780,000 where
+    // shares by the node count gave 809,000 and 833,000, and by its square
+    // 995,000.
+    auto weightOf = [](int nodeCount) { return std::sqrt(static_cast<double>(nodeCount)); };
+    double weightLeft = 0.0;
+    for (int level = 0; level <= top; ++level) weightLeft += weightOf(graphAt(level).nodeCount);
     for (int level = top; level >= 0; --level) {
         const SparseGraph& levelGraph = graphAt(level);
         if (level < top) {
             const GridShape finer = shapeAt(level);
-            cells = nearestFreeLayout(projectedPoints(levels[level].parentOf, cells, levelGrid, finer), finer);
+            cells = nearestFreeLayout(projectedPoints(levelGraph, levels[level].parentOf, cells, levelGrid, finer), finer);
             levelGrid = finer;
         }
         if (level == 0 && settings.finestStart) {
@@ -63,10 +71,8 @@ MultilevelResult multilevelLayout(const SparseGraph& graph, GridShape shape, con
                 break;
             }
         }
-        // Each level gets its nodes' share of what is left of the time and
-        // the moves, so that time a level leaves unused passes down.
-        const double share = levelGraph.nodeCount / nodesLeft;
-        nodesLeft -= levelGraph.nodeCount;
+        const double share = weightOf(levelGraph.nodeCount) / weightLeft;
+        weightLeft -= weightOf(levelGraph.nodeCount);
         TileRefinement refinement;
         refinement.threads = settings.threads;
         refinement.seed = settings.seed ^ (0x51ed2701ULL * static_cast<std::uint64_t>(level + 1));

@@ -97,22 +97,34 @@ std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape s
     return cells;
 }
 
-std::vector<Point> projectedPoints(const std::vector<int>& parentOf, const std::vector<int>& coarseCells,
-                                   GridShape coarse, GridShape fine) {
-    const double rowScale = static_cast<double>(fine.rows) / coarse.rows;
-    const double columnScale = static_cast<double>(fine.columns) / coarse.columns;
-    const bool alongColumns = columnScale >= rowScale;
+std::vector<Point> projectedPoints(const SparseGraph& fine, const std::vector<int>& parentOf,
+                                   const std::vector<int>& coarseCells, GridShape coarse, GridShape fineShape) {
+    // How far within its coarse cell a node moves towards its neighbours: a
+    // quarter of the cell keeps the members of a pair apart and inside.
+    constexpr double kPull = 0.25;
+    const double rowScale = static_cast<double>(fineShape.rows) / coarse.rows;
+    const double columnScale = static_cast<double>(fineShape.columns) / coarse.columns;
     std::vector<char> seen(coarseCells.size(), 0);
     std::vector<Point> points(parentOf.size());
-    for (std::size_t node = 0; node < parentOf.size(); ++node) {
+    for (int node = 0; node < fine.nodeCount; ++node) {
         const int parent = parentOf[node];
         const int cell = coarseCells[parent];
-        // The first member sits in the first half of the block, the second
-        // in the other.
-        const double offset = seen[parent] ? 0.75 : 0.25;
+        const double row = coarse.rowOf(cell), column = coarse.columnOf(cell);
+        double towardsRow = 0.0, towardsColumn = 0.0;
+        for (long long k = fine.first[node]; k < fine.first[node + 1]; ++k) {
+            const int other = coarseCells[parentOf[fine.neighbours[k]]];
+            towardsRow += fine.weights[k] * (coarse.rowOf(other) - row);
+            towardsColumn += fine.weights[k] * (coarse.columnOf(other) - column);
+        }
+        const double length = std::abs(towardsRow) + std::abs(towardsColumn);
+        double y = row + 0.5, x = column + 0.5;
+        if (length > 0.0) {
+            y += kPull * towardsRow / length;
+            x += kPull * towardsColumn / length;
+        } else {
+            x += seen[parent] ? kPull : -kPull;
+        }
         seen[parent] = 1;
-        const double x = coarse.columnOf(cell) + (alongColumns ? offset : 0.5);
-        const double y = coarse.rowOf(cell) + (alongColumns ? 0.5 : offset);
         points[node] = {x * columnScale, y * rowScale};
     }
     return points;

@@ -31,10 +31,12 @@ std::vector<int> legalisedLayout(const std::vector<Point>& points, GridShape sha
 std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape shape);
 
 // The points of the fine nodes from the coarse layout: each fine node at its
-// coarse node's cell scaled onto the fine grid, the two members of a pair
-// side by side along the longer axis of the block.
-std::vector<Point> projectedPoints(const std::vector<int>& parentOf, const std::vector<int>& coarseCells,
-                                   GridShape coarse, GridShape fine);
+// coarse node's cell scaled onto the fine grid, moved within the cell's block
+// towards the coarse cells of its other neighbours, so that the members of a
+// pair part on the side their edges pull; a member with no neighbour outside
+// its pair takes the first or second half of the block.
+std::vector<Point> projectedPoints(const SparseGraph& fine, const std::vector<int>& parentOf,
+                                   const std::vector<int>& coarseCells, GridShape coarse, GridShape fineShape);
 
 // Points for the coarsest graph: the spectral embedding of each component,
 // stretched to a box whose area follows the component's nodes, the boxes side

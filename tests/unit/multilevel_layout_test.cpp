@@ -103,7 +103,7 @@ TEST(MultilevelLayout, EveryLevelKeepsItsWeightAndHasOneNodePerCell) {
     for (std::size_t level = levels.size(); level-- > 0;) {
         const SparseGraph& finer = level == 0 ? graph : levels[level - 1].graph;
         const GridShape finerShape = level == 0 ? finest : levelShape(finest, graph.nodeCount, finer.nodeCount);
-        cells = nearestFreeLayout(projectedPoints(levels[level].parentOf, cells, shape, finerShape), finerShape);
+        cells = nearestFreeLayout(projectedPoints(finer, levels[level].parentOf, cells, shape, finerShape), finerShape);
         SCOPED_TRACE(level);
         expectOneNodePerCell(cells, finer.nodeCount, finerShape);
         shape = finerShape;
