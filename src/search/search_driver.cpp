@@ -16,6 +16,7 @@
 #include "search/pinned_nodes.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
+#include "search/multilevel_layout.h"
 #include "search/tabu_search.h"
 
 namespace gridlp::search {
@@ -34,6 +35,17 @@ constexpr int kAllRunsFromGlobalStart = 1000;
 constexpr double kBoundShare = 0.25;
 constexpr double kEmbeddingShare = 0.4;
 constexpr double kSnappingShare = 0.6;
+// From this size on the multilevel layout, refined on every thread at once,
+// beats independent annealing runs on random geometric graphs (15 threads:
+// even at 1,500 nodes in 30 s, 7 % ahead at 2,000, 12 % at 3,000 in 5 s; 8 %
+// behind at 1,000). It keeps a plain array of the cells, so the grid must not
+// be much larger than the graph.
+constexpr int kLeastNodesForMultilevel = 2000;
+constexpr long long kMostCellsPerNodeForMultilevel = 4;
+// Shares of the time limit by which the spectral picture of the whole graph,
+// made beside the multilevel layout, must be embedded and snapped.
+constexpr double kMultilevelEmbeddingShare = 0.25;
+constexpr double kMultilevelSnappingShare = 0.3;
 
 std::uint64_t runSeed(unsigned long long seed, int run) {
     return static_cast<std::uint64_t>(seed) ^ (static_cast<std::uint64_t>(run) + 1) * 0xd1b54a32d192ed03ULL;
@@ -131,6 +143,70 @@ void keepWinner(const SparseGraph& graph, GridShape grid, std::vector<RunResult>
         outcome.end = SearchEnd::Effort;
 }
 
+bool takesMultilevelPath(const SparseGraph& graph, const SearchRequest& request) {
+    // Pinned nodes take the annealing path, which keeps them in place.
+    return graph.nodeCount >= kLeastNodesForMultilevel && graph.edgeCount > 0 && !request.startCells &&
+           !anyPinned(request.pinnedCell) &&
+           request.grid.cellCount() <=
+               kMostCellsPerNodeForMultilevel * static_cast<long long>(graph.nodeCount);
+}
+
+void searchMultilevel(const SparseGraph& graph, const SearchRequest& request, SearchProgress* progress,
+                      SearchOutcome& outcome) {
+    MultilevelSettings settings;
+    settings.effort = request.effort;
+    settings.threads = std::max(1, request.threads);
+    settings.seed = request.seed;
+    settings.limits.cancel = request.cancel;
+    if (request.timeLimit > 0.0) settings.limits.deadline = shareOfLimit(request, 1.0);
+    settings.progress = progress;
+    settings.lowerBound = outcome.lowerBound;
+    // The spectral picture of the whole graph, on a thread of its own beside
+    // the coarsening and the coarse levels, by the embedding's share of the
+    // time limit.
+    std::optional<std::vector<int>> spectral;
+    StageLimits embeddingLimits;
+    embeddingLimits.cancel = request.cancel;
+    SnapEffort snapEffort;
+    snapEffort.limits.cancel = request.cancel;
+    if (request.timeLimit > 0.0) {
+        embeddingLimits.deadline = shareOfLimit(request, kMultilevelEmbeddingShare);
+        snapEffort.limits.deadline = shareOfLimit(request, kMultilevelSnappingShare);
+    }
+    std::exception_ptr failure;
+    std::thread picture([&] {
+        try {
+            spectral = globalLayout(graph, request.grid, embeddingLimits, snapEffort);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    settings.finestStart = [&]() -> std::optional<std::vector<int>> {
+        picture.join();
+        if (failure) std::rethrow_exception(failure);
+        return std::move(spectral);
+    };
+    MultilevelResult result;
+    try {
+        result = multilevelLayout(graph, request.grid, settings);
+    } catch (...) {
+        if (picture.joinable()) picture.join();
+        throw;
+    }
+    if (picture.joinable()) picture.join();
+    outcome.cells = std::move(result.cells);
+    outcome.cost = result.cost;
+    outcome.moves = result.moves;
+    if (meetsBound(outcome.cost, outcome.lowerBound))
+        outcome.end = SearchEnd::Bound;
+    else if (request.cancel && *request.cancel)
+        outcome.end = SearchEnd::Cancel;
+    else if (request.timeLimit > 0.0 && Clock::now() >= shareOfLimit(request, 1.0))
+        outcome.end = SearchEnd::Time;
+    else
+        outcome.end = SearchEnd::Effort;
+}
+
 }  // namespace
 
 BoundLimits searchBoundLimits(const SearchRequest& request) {
@@ -170,6 +246,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     if (tabuSearchSuits(graph, request.grid.cellCount())) {
         std::vector<RunResult> results = tabuSearch(graph, tabuRequestFor(graph, request), limits);
         keepWinner(graph, request.grid, results, static_cast<int>(results.size()), boundMetBy.load(), outcome);
+        return outcome;
+    }
+    if (takesMultilevelPath(graph, request)) {
+        searchMultilevel(graph, request, progress, outcome);
         return outcome;
     }
 

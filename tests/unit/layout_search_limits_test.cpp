@@ -150,7 +150,12 @@ TEST(LayoutSearchLimits, ALongPathGetsALayoutWithinItsLimitOrWhenCancelled) {
         std::vector<int> cycle(search.cells.begin() + n, search.cells.end());
         if (c.cycle) cycle.push_back(cycle.front());
         EXPECT_EQ(search.report.cost, n - 1.0 + pathCost(cycle, side));
-        EXPECT_EQ(search.report.moves, 0);
+        // A graph this large takes the multilevel path, whose coarse levels
+        // are refined before the whole path's picture is known: only a
+        // cancelled search tries no moves.
+        if (c.cancelled) {
+            EXPECT_EQ(search.report.moves, 0);
+        }
         EXPECT_EQ(search.report.stopReason, c.stopReason);
         EXPECT_LT(search.seconds, 5.0 * gridlp::testing::timeBudgetScale());
     }

@@ -1,0 +1,167 @@
+#include "search/multilevel_projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+namespace gridlp::search {
+
+GridShape levelShape(GridShape finest, int finestNodes, int nodeCount) {
+    const double scale = std::sqrt(static_cast<double>(nodeCount) / std::max(1, finestNodes));
+    GridShape shape{std::max(1, static_cast<int>(std::lround(finest.rows * scale))),
+                    std::max(1, static_cast<int>(std::lround(finest.columns * scale)))};
+    shape.rows = std::min(shape.rows, finest.rows);
+    shape.columns = std::min(shape.columns, finest.columns);
+    // Grow the side that keeps the shape's proportions best.
+    while (shape.cellCount() < nodeCount) {
+        if (static_cast<long long>(shape.rows) * finest.columns <= static_cast<long long>(shape.columns) * finest.rows)
+            ++shape.rows;
+        else
+            ++shape.columns;
+    }
+    return shape;
+}
+
+std::vector<int> legalisedLayout(const std::vector<Point>& points, GridShape shape) {
+    const int nodeCount = static_cast<int>(points.size());
+    std::vector<int> order(static_cast<std::size_t>(nodeCount));
+    std::iota(order.begin(), order.end(), 0);
+    auto byX = [&](int a, int b) {
+        if (points[a].x != points[b].x) return points[a].x < points[b].x;
+        if (points[a].y != points[b].y) return points[a].y < points[b].y;
+        return a < b;
+    };
+    auto byY = [&](int a, int b) {
+        if (points[a].y != points[b].y) return points[a].y < points[b].y;
+        if (points[a].x != points[b].x) return points[a].x < points[b].x;
+        return a < b;
+    };
+    std::sort(order.begin(), order.end(), byX);
+    std::vector<int> cells(static_cast<std::size_t>(nodeCount));
+    // Columns take the nodes as evenly as the count allows: the first
+    // nodeCount % columns of them one more.
+    const int columns = std::min(shape.columns, std::max(1, nodeCount));
+    const int perColumn = nodeCount / columns, extra = nodeCount % columns;
+    int begin = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int count = perColumn + (column < extra ? 1 : 0);
+        const auto first = order.begin() + begin;
+        std::sort(first, first + count, byY);
+        for (int k = 0; k < count; ++k) {
+            // Spread over the column's rows: distinct since count <= rows.
+            const int row = static_cast<int>((static_cast<long long>(k) * shape.rows) / count);
+            cells[order[begin + k]] = shape.cellAt(row, column);
+        }
+        begin += count;
+    }
+    return cells;
+}
+
+std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape shape) {
+    const int nodeCount = static_cast<int>(points.size());
+    std::vector<int> nodeAt(static_cast<std::size_t>(shape.cellCount()), -1);
+    std::vector<int> cells(static_cast<std::size_t>(nodeCount), -1);
+    auto rowOf = [&](const Point& point) { return std::clamp(static_cast<int>(std::floor(point.y)), 0, shape.rows - 1); };
+    auto columnOf = [&](const Point& point) {
+        return std::clamp(static_cast<int>(std::floor(point.x)), 0, shape.columns - 1);
+    };
+    std::vector<int> left;
+    for (int node = 0; node < nodeCount; ++node) {
+        const int cell = shape.cellAt(rowOf(points[node]), columnOf(points[node]));
+        if (nodeAt[cell] < 0) {
+            nodeAt[cell] = node;
+            cells[node] = cell;
+        } else {
+            left.push_back(node);
+        }
+    }
+    for (const int node : left) {
+        const int row = rowOf(points[node]), column = columnOf(points[node]);
+        // The diamond of radius `ring` around the cell, ring by ring; some
+        // cell is free, so the rings reach one before the grid's diameter.
+        for (int ring = 1; cells[node] < 0; ++ring)
+            for (int step = -ring; step <= ring && cells[node] < 0; ++step) {
+                const int across = ring - std::abs(step);
+                for (const int side : {-1, 1}) {
+                    const int r = row + step, c = column + side * across;
+                    if (r < 0 || r >= shape.rows || c < 0 || c >= shape.columns) continue;
+                    const int cell = shape.cellAt(r, c);
+                    if (nodeAt[cell] >= 0) continue;
+                    nodeAt[cell] = node;
+                    cells[node] = cell;
+                    break;
+                }
+            }
+    }
+    return cells;
+}
+
+std::vector<Point> projectedPoints(const SparseGraph& fine, const std::vector<int>& parentOf,
+                                   const std::vector<int>& coarseCells, GridShape coarse, GridShape fineShape) {
+    // How far within its coarse cell a node moves towards its neighbours: a
+    // quarter of the cell keeps the members of a pair apart and inside.
+    constexpr double kPull = 0.25;
+    const double rowScale = static_cast<double>(fineShape.rows) / coarse.rows;
+    const double columnScale = static_cast<double>(fineShape.columns) / coarse.columns;
+    std::vector<char> seen(coarseCells.size(), 0);
+    std::vector<Point> points(parentOf.size());
+    for (int node = 0; node < fine.nodeCount; ++node) {
+        const int parent = parentOf[node];
+        const int cell = coarseCells[parent];
+        const double row = coarse.rowOf(cell), column = coarse.columnOf(cell);
+        double towardsRow = 0.0, towardsColumn = 0.0;
+        for (long long k = fine.first[node]; k < fine.first[node + 1]; ++k) {
+            const int other = coarseCells[parentOf[fine.neighbours[k]]];
+            towardsRow += fine.weights[k] * (coarse.rowOf(other) - row);
+            towardsColumn += fine.weights[k] * (coarse.columnOf(other) - column);
+        }
+        const double length = std::abs(towardsRow) + std::abs(towardsColumn);
+        double y = row + 0.5, x = column + 0.5;
+        if (length > 0.0) {
+            y += kPull * towardsRow / length;
+            x += kPull * towardsColumn / length;
+        } else {
+            x += seen[parent] ? kPull : -kPull;
+        }
+        seen[parent] = 1;
+        points[node] = {x * columnScale, y * rowScale};
+    }
+    return points;
+}
+
+std::vector<Point> componentPoints(const SparseGraph& graph, const StageLimits& limits) {
+    const std::vector<std::vector<int>> components = connectedComponents(graph);
+    const std::vector<int> position = positionsInComponents(graph.nodeCount, components);
+    std::vector<Point> points(static_cast<std::size_t>(graph.nodeCount));
+    double left = 0.0;
+    for (const std::vector<int>& component : components) {
+        const double side = std::sqrt(static_cast<double>(component.size()));
+        std::optional<std::vector<Point>> embedded;
+        if (!limits.stopRequested()) embedded = spectralEmbedding(graph, component, position, limits);
+        if (!embedded) {
+            // Breadth-first order down and up columns of the box.
+            const int height = std::max(1, static_cast<int>(std::ceil(side)));
+            embedded.emplace(component.size());
+            for (std::size_t k = 0; k < component.size(); ++k) {
+                const int column = static_cast<int>(k) / height, step = static_cast<int>(k) % height;
+                (*embedded)[k] = {static_cast<double>(column),
+                                  static_cast<double>(column % 2 ? height - 1 - step : step)};
+            }
+        }
+        double minX = embedded->front().x, maxX = minX, minY = embedded->front().y, maxY = minY;
+        for (const Point& point : *embedded) {
+            minX = std::min(minX, point.x), maxX = std::max(maxX, point.x);
+            minY = std::min(minY, point.y), maxY = std::max(maxY, point.y);
+        }
+        const double width = maxX > minX ? maxX - minX : 1.0, height = maxY > minY ? maxY - minY : 1.0;
+        for (std::size_t k = 0; k < component.size(); ++k) {
+            const Point& point = (*embedded)[k];
+            points[component[k]] = {left + side * (point.x - minX) / width, side * (point.y - minY) / height};
+        }
+        left += side;
+    }
+    return points;
+}
+
+}  // namespace gridlp::search
