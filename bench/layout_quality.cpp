@@ -59,7 +59,10 @@ int qaplib(const std::string& path, double seconds, unsigned long long seed) {
     gridlp_default_search_options(&options);
     options.timeLimit = seconds;
     options.seed = seed;
+    // A rectangle is given as a shape; a square by its side, as before.
+    gridlp_grid rectangle{instance.rows, instance.columns, 0, nullptr, nullptr};
     options.gridSide = instance.side;
+    if (instance.side == 0) options.grid = &rectangle;
     std::vector<int> cells(static_cast<std::size_t>(graph.nodes));
     gridlp_search_report searched{};
     if (gridlp_search_layout_edges(graph.nodes, edges, graph.from.data(), graph.to.data(), graph.weight.data(),
@@ -67,19 +70,22 @@ int qaplib(const std::string& path, double seconds, unsigned long long seed) {
         std::fprintf(stderr, "gridlp_layout_quality: %s: %s\n", path.c_str(), searched.message);
         return 1;
     }
-    double bound = 0.0;
+    // The bound alone takes a side: on a rectangle only the search's bound,
+    // on the rectangle itself, is given.
+    double bound = searched.lowerBound;
     gridlp_search_report bounded{};
-    if (gridlp_layout_lower_bound_edges(graph.nodes, edges, graph.from.data(), graph.to.data(), graph.weight.data(),
+    if (instance.side > 0 && gridlp_layout_lower_bound_edges(graph.nodes, edges, graph.from.data(), graph.to.data(), graph.weight.data(),
                                         instance.side, &bound, &bounded) != GRIDLP_OK) {
         std::fprintf(stderr, "gridlp_layout_quality: %s: %s\n", path.c_str(), bounded.message);
         return 1;
     }
     // The method's name holds spaces, so it ends the line.
+    const char* method = instance.side > 0 ? bounded.boundMethod : searched.boundMethod;
     std::printf("cost=%.17g qap_half=%.17g search_bound=%.17g bound=%.17g side=%d grid_side=%d seconds=%.3f "
-                "stop=%s method=%s\n",
+                "stop=%s rows=%d columns=%d method=%s\n",
                 searched.cost, gridlp::bench::halfQapObjective(instance, cells),
                 searched.lowerBound, bound, instance.side, searched.gridSide, searched.seconds,
-                stopName(searched.stopReason), bounded.boundMethod[0] ? bounded.boundMethod : "-");
+                stopName(searched.stopReason), instance.rows, instance.columns, method[0] ? method : "-");
     return 0;
 }
 

@@ -17,10 +17,10 @@ std::vector<double> readMatrix(std::ifstream& in, int n, const std::string& path
     return matrix;
 }
 
-bool isGridDistance(const std::vector<double>& matrix, int n, int side) {
+bool isGridDistance(const std::vector<double>& matrix, int n, int columns) {
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
-            const int manhattan = std::abs(a / side - b / side) + std::abs(a % side - b % side);
+            const int manhattan = std::abs(a / columns - b / columns) + std::abs(a % columns - b % columns);
             if (matrix[static_cast<std::size_t>(a) * n + b] != manhattan) return false;
         }
     return true;
@@ -37,21 +37,28 @@ QaplibInstance readQaplib(const std::string& path) {
     std::vector<double> second = readMatrix(in, n, path);
 
     QaplibInstance instance;
-    instance.side = static_cast<int>(std::lround(std::sqrt(n)));
-    if (instance.side * instance.side != n)
-        throw std::invalid_argument(path + ": " + std::to_string(n) + " locations are no square grid");
     // QAPLIB gives the matrices in no fixed order: the distance is the one
-    // that matches the grid.
-    if (isGridDistance(first, n, instance.side)) {
-        instance.distance = std::move(first);
-        instance.flow = std::move(second);
-    } else if (isGridDistance(second, n, instance.side)) {
-        instance.distance = std::move(second);
-        instance.flow = std::move(first);
-    } else {
-        throw std::invalid_argument(path + ": neither matrix is the distance of a " + std::to_string(instance.side) +
-                                    " x " + std::to_string(instance.side) + " grid");
+    // that matches a grid, tried from the squarest shape out.
+    for (int rows = static_cast<int>(std::sqrt(static_cast<double>(n)) + 1e-9); rows >= 1; --rows) {
+        if (n % rows != 0) continue;
+        const int columns = n / rows;
+        if (isGridDistance(first, n, columns)) {
+            instance.distance = std::move(first);
+            instance.flow = std::move(second);
+        } else if (isGridDistance(second, n, columns)) {
+            instance.distance = std::move(second);
+            instance.flow = std::move(first);
+        } else {
+            continue;
+        }
+        instance.rows = rows;
+        instance.columns = columns;
+        instance.side = rows == columns ? rows : 0;
+        break;
     }
+    if (instance.rows == 0)
+        throw std::invalid_argument(path + ": neither matrix is the distance of a grid of " + std::to_string(n) +
+                                    " cells");
 
     instance.graph.nodes = n;
     for (int i = 0; i < n; ++i)

@@ -1,5 +1,5 @@
-// A QAPLIB instance whose locations are the cells of a k x k grid, as a graph
-// to lay out on that grid.
+// A QAPLIB instance whose locations are the cells of an R x C grid, as a
+// graph to lay out on that grid.
 #pragma once
 
 #include <string>
@@ -10,15 +10,16 @@
 namespace gridlp::bench {
 
 struct QaplibInstance {
-    int side = 0;             // the grid is side x side, cells numbered row by row
+    int rows = 0, columns = 0;  // the grid, cells numbered row by row
+    int side = 0;               // rows on a square grid, 0 on a rectangle
     EdgeListGraph graph;      // pair i < j weighs (flow[i][j] + flow[j][i]) / 2
     std::vector<double> flow;      // n x n, as in the file
     std::vector<double> distance;  // n x n, the grid's Manhattan distances
 };
 
 // Reads QAPLIB's .dat format: n, then two n x n matrices. One of them must be
-// the Manhattan distance of a k x k grid numbered row by row (k * k = n); the
-// other is the flow. Throws std::invalid_argument otherwise.
+// the Manhattan distance of an R x C grid numbered row by row (R * C = n,
+// R <= C; the squarest such grid is tried first); the other is the flow. Throws std::invalid_argument otherwise.
 QaplibInstance readQaplib(const std::string& path);
 
 // Half the QAP objective of the assignment node -> cells[node]: each

@@ -67,7 +67,17 @@ typedef struct gridlp_search_options {
     const volatile int* cancel;
     /* Optional grid shape and pinned nodes (gridlp.h); null: the square grid
      * of gridSide. With a shape, gridSide must be 0 or equal to both rows
-     * and columns. Pinned nodes never leave their cells. */
+     * and columns (rows and columns both 0: the square of gridSide, with the
+     * pins given). Pinned nodes never leave their cells: the random and
+     * global starts put them there first, the annealing never moves them
+     * nor swaps another node into their cells, and the exact search places
+     * them first. ARGUMENT errors: rows or columns negative, or only one of
+     * them 0; fewer cells than nodes; a gridSide that disagrees; fixedCount
+     * negative, or above 0 without fixedNodes and fixedCells; a pinned node
+     * outside 0..nodeCount-1 or pinned twice; a pinned cell outside the grid
+     * or given twice; startCells that put a pinned node elsewhere. The lower
+     * bound ignores the pins (a bound on every layout of the grid is one on
+     * those that keep them), so provenOptimal stays exact. */
     const gridlp_grid* grid;
     /* Optional: called a few times a second (at most about 10) and once at
      * the end, never two calls at a time, from one of the search's threads,
@@ -80,7 +90,8 @@ typedef struct gridlp_search_options {
 typedef struct gridlp_search_report {
     double cost;          /* cost of the layout returned */
     double lowerBound;    /* the library's own lower bound on any layout's cost */
-    int gridSide;         /* side of the grid the layout lies on */
+    int gridSide;         /* side of the grid the layout lies on; 0 when the
+                           * grid is a rectangle (rows != columns) */
     int provenOptimal;    /* nonzero when lowerBound >= cost, compared exactly: the
                            * bound carries margins for rounding, and cost is
                            * summed afresh from the layout */
@@ -130,6 +141,16 @@ GRIDLP_API int gridlp_search_layout_edges(int nodeCount, long long edgeCount, co
 GRIDLP_API int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
                                                const int* edgeTo, const double* edgeWeight, int gridSide,
                                                double* bound, gridlp_search_report* report);
+
+/* As gridlp_layout_lower_bound_edges, on the grid of grid (gridlp.h; null,
+ * or rows and columns both 0: the model's square). The grid is checked as
+ * the search checks options->grid, pins included; the bound holds for every
+ * layout of the grid, so for those that keep the pins too, which it leaves
+ * out. report->gridSide is the side of a square grid, 0 for a rectangle. */
+GRIDLP_API int gridlp_layout_lower_bound_grid_edges(int nodeCount, long long edgeCount, const int* edgeFrom,
+                                                    const int* edgeTo, const double* edgeWeight,
+                                                    const gridlp_grid* grid, double* bound,
+                                                    gridlp_search_report* report);
 
 /* Exact search: a branch and bound over the placements of the nodes that
  * proves its layout optimal when it has ruled out every other. It takes the

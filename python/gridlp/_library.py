@@ -110,6 +110,7 @@ _DECLARATIONS = {
                                           ctypes.c_char_p, ctypes.POINTER(Report)]),
     "gridlp_version": (ctypes.c_char_p, []),
     "gridlp_default_search_options": (None, [ctypes.POINTER(SearchOptions)]),
+    "gridlp_grid_side": (ctypes.c_int, [ctypes.c_int]),
     "gridlp_search_layout_edges": (ctypes.c_int, [ctypes.c_int, ctypes.c_longlong, _INTS, _INTS, _DOUBLES,
                                                   ctypes.POINTER(SearchOptions), _INTS,
                                                   ctypes.POINTER(SearchReport)]),

@@ -35,11 +35,13 @@ int firstLayoutRuns(int threads) {
     return std::clamp(static_cast<int>(cores), 1, kMostFirstLayoutRuns);
 }
 
-int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid, int* cells,
+int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
+           const std::vector<int>& pinnedCell, int* cells,
                 Clock::time_point start, gridlp_search_report* report) {
     const char* knownMethod = "";
     gridlp::search::ExactRequest request;
     request.grid = grid;
+    request.pinnedCell = pinnedCell;
     request.timeLimit = options.timeLimit;
     request.cancel = options.cancel;
     request.start = start;
@@ -58,6 +60,7 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     } else {
         gridlp::search::SearchRequest first;
         first.grid = grid;
+        first.pinnedCell = pinnedCell;
         const long long n = graph.nodeCount;
         first.effort = std::max(kLeastMoves, kMovesPerPair * n * n);
         first.timeLimit = options.timeLimit * kShareForFirstLayout;
@@ -104,12 +107,14 @@ int gridlp_exact_search_edges(int nodeCount, long long edgeCount, const int* edg
                        "the exact search takes at most " + std::to_string(kLargestExactNodes) + " nodes, not " +
                            std::to_string(nodeCount));
     GridShape grid;
-    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
         if (int status = checkCostRange(graph, grid, report)) return status;
-        return exactSearch(graph, *options, grid, cells, start, report);
+        return exactSearch(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 

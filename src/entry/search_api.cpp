@@ -79,10 +79,12 @@ void copyMethod(const char* method, gridlp_search_report* report) {
     if (report) std::snprintf(report->boundMethod, sizeof report->boundMethod, "%s", method);
 }
 
-int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid, int* cells,
+int search(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
+           const std::vector<int>& pinnedCell, int* cells,
            Clock::time_point start, gridlp_search_report* report) {
     gridlp::search::SearchRequest request;
     request.grid = grid;
+    request.pinnedCell = pinnedCell;
     request.effort = options.effort;
     request.timeLimit = options.timeLimit;
     request.seed = options.seed;
@@ -106,6 +108,26 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, GridS
         report->seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return GRIDLP_OK;
+}
+
+// The bound of every layout on the grid, which the two C calls share.
+int lowerBound(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo, const double* edgeWeight,
+               GridShape grid, double* bound, gridlp_search_report* report) {
+    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
+    return guarded(report, [&] {
+        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
+        if (int status = checkCostRange(graph, grid, report)) return status;
+        gridlp::search::BoundLimits limits;
+        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
+        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
+        *bound = found.value;
+        if (report) {
+            report->lowerBound = found.value;
+            copyMethod(found.method, report);
+            report->gridSide = reportedSide(grid);
+        }
+        return static_cast<int>(GRIDLP_OK);
+    });
 }
 
 }  // namespace
@@ -135,14 +157,16 @@ int gridlp_search_layout(const double* weights, int rowStride, int nodeCount, co
     if (nodeCount > 0 && rowStride < nodeCount)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
     GridShape grid;
-    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     const double pairs = static_cast<double>(nodeCount) * (nodeCount - 1.0) / 2.0;
     if (int status = checkStorage(nodeCount, pairs, grid, runCount(options->threads), report)) return status;
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromMatrix(weights, rowStride, nodeCount);
         if (int status = checkCostRange(graph, grid, report)) return status;
-        return search(graph, *options, grid, cells, start, report);
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
@@ -154,14 +178,16 @@ int gridlp_search_layout_edges(int nodeCount, long long edgeCount, const int* ed
     if (int status = checkOptions(options, cells, nodeCount, report)) return status;
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
     GridShape grid;
-    if (int status = resolveGrid(options->gridSide, nodeCount, grid, report)) return status;
+    std::vector<int> pinnedCell;
+    if (int status = resolveSearchGrid(*options, nodeCount, grid, pinnedCell, report)) return status;
     if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, runCount(options->threads), report))
         return status;
     return guarded(report, [&] {
         if (int status = checkStart(options->startCells, nodeCount, grid, report)) return status;
+        if (int status = checkStartKeepsPins(options->startCells, pinnedCell, report)) return status;
         const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
         if (int status = checkCostRange(graph, grid, report)) return status;
-        return search(graph, *options, grid, cells, start, report);
+        return search(graph, *options, grid, pinnedCell, cells, start, report);
     });
 }
 
@@ -173,21 +199,23 @@ int gridlp_layout_lower_bound_edges(int nodeCount, long long edgeCount, const in
     if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
     GridShape grid;
     if (int status = resolveGrid(gridSide, nodeCount, grid, report)) return status;
-    if (int status = checkStorage(nodeCount, static_cast<double>(edgeCount), grid, 0, report)) return status;
-    return guarded(report, [&] {
-        const SparseGraph graph = gridlp::search::graphFromEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight);
-        if (int status = checkCostRange(graph, grid, report)) return status;
-        gridlp::search::BoundLimits limits;
-        limits.deadline = Clock::now() + std::chrono::seconds(kLowerBoundSeconds);
-        const gridlp::search::LayoutBound found = gridlp::search::layoutLowerBound(graph, grid, limits);
-        *bound = found.value;
-        if (report) {
-            report->lowerBound = found.value;
-            copyMethod(found.method, report);
-            report->gridSide = reportedSide(grid);
-        }
-        return static_cast<int>(GRIDLP_OK);
-    });
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
+}
+
+int gridlp_layout_lower_bound_grid_edges(int nodeCount, long long edgeCount, const int* edgeFrom, const int* edgeTo,
+                                         const double* edgeWeight, const gridlp_grid* shape, double* bound,
+                                         gridlp_search_report* report) {
+    clearReport(report);
+    if (!bound) return failure(report, GRIDLP_ERROR_ARGUMENT, "no place given for the bound");
+    if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the node count is negative");
+    if (int status = checkEdges(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, report)) return status;
+    gridlp_search_options options;
+    gridlp_default_search_options(&options);
+    options.grid = shape;
+    GridShape grid;
+    std::vector<int> pinnedCell;  // checked, then left out: the bound holds without them
+    if (int status = resolveSearchGrid(options, nodeCount, grid, pinnedCell, report)) return status;
+    return lowerBound(nodeCount, edgeCount, edgeFrom, edgeTo, edgeWeight, grid, bound, report);
 }
 
 }  // extern "C"

@@ -41,6 +41,70 @@ int resolveGrid(int requested, int nodeCount, GridShape& grid, gridlp_search_rep
     return GRIDLP_OK;
 }
 
+int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridShape& grid,
+                      std::vector<int>& pinnedCell, gridlp_search_report* report) {
+    pinnedCell.clear();
+    const gridlp_grid* shape = options.grid;
+    if (!shape || (shape->rows == 0 && shape->columns == 0)) {
+        if (int status = resolveGrid(options.gridSide, nodeCount, grid, report)) return status;
+    } else {
+        if (shape->rows < 0 || shape->columns < 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid's rows or columns are negative");
+        if (shape->rows == 0 || shape->columns == 0)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid has rows but no columns, or columns but no rows");
+        if (options.gridSide != 0 && (options.gridSide != shape->rows || options.gridSide != shape->columns))
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the grid side " + std::to_string(options.gridSide) + " disagrees with the grid of " +
+                               std::to_string(shape->rows) + " x " + std::to_string(shape->columns));
+        const GridShape asked{shape->rows, shape->columns};
+        if (asked.cellCount() > kLargestSide * kLargestSide)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
+                               " has more cells than the search can number");
+        if (asked.cellCount() < nodeCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
+                               " has " + std::to_string(asked.cellCount()) + " cells, fewer than the " +
+                               std::to_string(nodeCount) + " nodes");
+        grid = asked;
+    }
+    if (!shape || shape->fixedCount == 0) return GRIDLP_OK;
+    if (shape->fixedCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the count of pinned nodes is negative");
+    if (!shape->fixedNodes || !shape->fixedCells)
+        return failure(report, GRIDLP_ERROR_ARGUMENT, "pinned nodes are counted but their nodes or cells are not given");
+    pinnedCell.assign(static_cast<std::size_t>(nodeCount), gridlp::search::kEmptyCell);
+    gridlp::search::CellOccupancy holder(grid.cellCount(), nodeCount);
+    for (int k = 0; k < shape->fixedCount; ++k) {
+        const int node = shape->fixedNodes[k], cell = shape->fixedCells[k];
+        if (node < 0 || node >= nodeCount)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "pinned node " + std::to_string(node) + " is outside 0.." + std::to_string(nodeCount - 1L));
+        if (pinnedCell[node] != gridlp::search::kEmptyCell)
+            return failure(report, GRIDLP_ERROR_ARGUMENT, "node " + std::to_string(node) + " is pinned twice");
+        if (cell < 0 || cell >= grid.cellCount())
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "node " + std::to_string(node) + " is pinned to cell " + std::to_string(cell) +
+                               ", outside the grid of " + std::to_string(grid.cellCount()) + " cells");
+        if (const int other = holder.nodeAt(cell); other != gridlp::search::kEmptyCell)
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "nodes " + std::to_string(other) + " and " + std::to_string(node) +
+                               " are pinned to the same cell " + std::to_string(cell));
+        holder.set(cell, node);
+        pinnedCell[node] = cell;
+    }
+    return GRIDLP_OK;
+}
+
+int checkStartKeepsPins(const int* start, const std::vector<int>& pinnedCell, gridlp_search_report* report) {
+    if (!start) return GRIDLP_OK;
+    for (std::size_t node = 0; node < pinnedCell.size(); ++node)
+        if (pinnedCell[node] != gridlp::search::kEmptyCell && start[node] != pinnedCell[node])
+            return failure(report, GRIDLP_ERROR_ARGUMENT,
+                           "the start puts pinned node " + std::to_string(node) + " on cell " +
+                               std::to_string(start[node]) + ", not its cell " + std::to_string(pinnedCell[node]));
+    return GRIDLP_OK;
+}
+
 int checkOptionValues(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report) {
     if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, "no search options given");
     if (!cells && nodeCount > 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "no array given for the cells");

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "graph/grid_shape.h"
 #include "gridlp/layout_search.h"
@@ -20,8 +21,19 @@ int failure(gridlp_search_report* report, int status, const std::string& text);
 // that it holds the nodes.
 int resolveGrid(int requestedSide, int nodeCount, GridShape& grid, gridlp_search_report* report);
 
-// The side a report gives for the grid.
-inline int reportedSide(GridShape grid) { return grid.rows; }
+// The grid of a search: options->grid when given, else the square of
+// options->gridSide. pinnedCell gets the cell of every pinned node and
+// kEmptyCell for the others, or stays empty when nothing is pinned.
+// Refuses a bad shape, a side that disagrees with it, too few cells, and
+// pins outside the nodes or the grid or given twice (ARGUMENT).
+int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridShape& grid,
+                      std::vector<int>& pinnedCell, gridlp_search_report* report);
+
+// The side a report gives for the grid: 0 for a rectangle.
+inline int reportedSide(GridShape grid) { return grid.isSquare() ? grid.rows : 0; }
+
+// Refuses a start that moves a pinned node off its cell (ARGUMENT).
+int checkStartKeepsPins(const int* start, const std::vector<int>& pinnedCell, gridlp_search_report* report);
 
 // The options every search reads, apart from its budget.
 int checkOptionValues(const gridlp_search_options* options, int* cells, int nodeCount, gridlp_search_report* report);

@@ -16,10 +16,12 @@ constexpr long long kCheckInterval = 1024;
 
 class Annealer {
 public:
-    Annealer(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, std::uint64_t seed)
-        : graph_(graph), grid_(grid), layout_(graph, grid, start), random_(seed) {
+    Annealer(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, std::uint64_t seed,
+             const std::vector<int>* pinnedCell)
+        : graph_(graph), grid_(grid), layout_(graph, grid, start), random_(seed),
+          pinnedCell_(pinnedCell && !pinnedCell->empty() ? pinnedCell : nullptr) {
         for (int node = 0; node < graph.nodeCount; ++node)
-            if (graph.degree(node) > 0) movable_.push_back(node);
+            if (graph.degree(node) > 0 && !pinned(node)) movable_.push_back(node);
     }
 
     bool anythingToMove() const { return !movable_.empty(); }
@@ -55,7 +57,9 @@ public:
         int count = 0;
         for (int k = 0; k < samples; ++k) {
             const int node = movable_[random_.below(static_cast<int>(movable_.size()))];
-            const double delta = layout_.moveDelta(node, random_.below(static_cast<int>(grid_.cellCount())));
+            const int cell = random_.below(static_cast<int>(grid_.cellCount()));
+            if (holdsPin(cell)) continue;
+            const double delta = layout_.moveDelta(node, cell);
             if (delta > 0.0) {
                 sum += delta;
                 ++count;
@@ -127,7 +131,7 @@ public:
             ++moves;
             const int node = movable_[random_.below(movableCount)];
             const int cell = proposeCell(node, radius);
-            if (cell == layout_.cellOf(node)) continue;
+            if (cell == layout_.cellOf(node) || holdsPin(cell)) continue;
             const double delta = layout_.moveDelta(node, cell);
             if (delta > 0.0 && random_.unit() >= std::exp(-delta / temperature)) continue;
             layout_.move(node, cell);
@@ -153,6 +157,14 @@ public:
     }
 
 private:
+    bool pinned(int node) const { return pinnedCell_ && (*pinnedCell_)[node] != kEmptyCell; }
+    // A move into the cell would swap its pinned node out.
+    bool holdsPin(int cell) const {
+        if (!pinnedCell_) return false;
+        const int occupant = layout_.nodeAt(cell);
+        return occupant != kEmptyCell && pinned(occupant);
+    }
+
     void medianOfNeighbours(int node, int& row, int& column) {
         rows_.clear();
         columns_.clear();
@@ -172,6 +184,7 @@ private:
     GridShape grid_;
     GridLayout layout_;
     RandomSource random_;
+    const std::vector<int>* pinnedCell_;
     std::vector<int> movable_;
     std::vector<int> rows_, columns_;
 };
@@ -180,7 +193,7 @@ private:
 
 RunResult annealFrom(const SparseGraph& graph, GridShape grid, const std::vector<int>& start, bool goodStart,
                      std::uint64_t seed, int runIndex, const SearchLimits& limits, std::optional<double> startCost) {
-    Annealer annealer(graph, grid, start, seed);
+    Annealer annealer(graph, grid, start, seed, limits.pinnedCell);
     return annealer.run(goodStart, runIndex, limits, startCost);
 }
 

@@ -29,6 +29,10 @@ struct SearchLimits {
     // Optional: where runs offer the costs of better layouts and count their
     // moves, for the caller's progress reports.
     SearchProgress* progress = nullptr;
+    // Optional: the cell of every pinned node, kEmptyCell for the others
+    // (null or empty: none pinned). Pinned nodes never move, and no node
+    // moves into their cells.
+    const std::vector<int>* pinnedCell = nullptr;
 };
 
 enum class RunEnd { Time, Effort, Bound, Cancel, Overtaken };

@@ -49,7 +49,9 @@ struct RowCaps {
 // Triangles, K4s and K5s: s nodes on distinct cells have pairwise distances
 // summing to at least 4, 8 and 16 (a bent path of three cells; a 2 x 2
 // block; a plus or a 2 x 2 block and one cell beside it). A triangle is
-// also the shortest odd cycle.
+// also the shortest odd cycle. These sums are those of the unbounded grid,
+// so they hold on every rectangle within it, if less tight on a thin one
+// (four nodes in one row sum to 10, not 8).
 void addCliqueRows(const EdgeIndex& index, const RowCaps& caps, const BoundLimits& limits, LengthRows& rows);
 
 // Odd cycles of 5 or more edges, each closed by an edge between two
@@ -63,7 +65,8 @@ void addOddCycleRows(const EdgeIndex& index, const RowCaps& caps, const BoundLim
 // Its k neighbours sit on k distinct cells other than its own, so their
 // distances add up to at least those of the k nearest cells; the grid's most
 // central cell has the most cells within every distance, so its k nearest
-// are the least anywhere (1, 1, 1, 1, 2, ... on a large grid). Entry 0 is 0.
+// are the least anywhere (1, 1, 1, 1, 2, ... on a large grid; on a
+// rectangle its middle cell, as for the stars of lower_bound.cpp). Entry 0 is 0.
 std::vector<double> starExcess(GridShape grid, int largestDegree);
 
 }  // namespace gridlp::search

@@ -11,6 +11,8 @@
 #include "search/assignment_duals.h"
 #include "search/automorphism_orbits.h"
 #include "search/grid_layout.h"
+#include "search/grid_symmetries.h"
+#include "search/pinned_nodes.h"
 #include "search/placement_order.h"
 #include "search/unplaced_edge_bounds.h"
 
@@ -80,7 +82,34 @@ public:
         }
         whole = whole && total * farthest < kExactWholeSums;
         order = placementOrder(graph);
+        // Pinned nodes come first, each with its one cell.
+        const bool pinned = anyPinned(request.pinnedCell);
+        if (pinned) {
+            const auto isPinned = [&](int node) { return request.pinnedCell[node] != kEmptyCell; };
+            std::stable_partition(order.begin(), order.end(), isPinned);
+            pinnedCount = static_cast<int>(std::count_if(order.begin(), order.end(), isPinned));
+        }
         earlierTwin = earlierTwins(graph, order);
+        // The first node after the pins lies on the least cell of its orbit
+        // under the grid's symmetries that keep every pin: composing an
+        // optimal layout with one of them keeps its cost and its pins. The
+        // square without pins keeps its own rule (below); a rectangle has 4
+        // symmetries, which leave the top-left quarter.
+        squareRule = !pinned && grid.isSquare();
+        const std::vector<std::vector<int>> symmetries =
+            pinned ? symmetriesKeepingPins(grid, request.pinnedCell) : gridSymmetries(grid);
+        firstCells = leastCellsOfOrbits(grid, symmetries);
+        // With pins, the grid does not translate, and an automorphism or a
+        // swap of twins could move a pinned node or the first free one:
+        // only twins apart from both are kept, and only when no symmetry
+        // has placed the first free node.
+        if (pinned)
+            for (int node = 0; node < n; ++node) {
+                const int twin = earlierTwin[node];
+                if (twin >= 0 && (symmetries.size() > 1 || request.pinnedCell[node] != kEmptyCell ||
+                                  request.pinnedCell[twin] != kEmptyCell))
+                    earlierTwin[node] = -1;
+            }
         BoundLimits limits;
         limits.cancel = request.cancel;
         if (request.timeLimit > 0.0)
@@ -101,7 +130,7 @@ public:
         // and Heawood's bound after 10 s rose from 22 to 23; random graphs,
         // which have no automorphisms, are searched as before.
         cellAfter.resize(static_cast<std::size_t>(n));
-        if (n <= kLargestPrecomputed &&
+        if (n <= kLargestPrecomputed && !pinned &&
             std::all_of(earlierTwin.begin(), earlierTwin.end(), [](int t) { return t < 0; })) {
             const std::vector<std::vector<int>> images = stabiliserImages(graph, order, limits);
             for (int k = 1; k < n; ++k)
@@ -138,6 +167,9 @@ public:
     std::vector<double> unplacedBound;  // per depth: unplacedEdgeBounds
     std::vector<std::vector<int>> cellAfter;  // per node, earlier nodes whose cell must be smaller
     bool firstLeads = false;  // order[0] on the first occupied cell, in row 0
+    int pinnedCount = 0;      // the first nodes of order, pinned
+    bool squareRule = false;  // order[0] in the square's triangle
+    std::vector<char> firstCells;  // cells the first free node may take, when not squareRule
     // Distance of every pair of cells: the bounds read it at every node, where
     // the divisions of cellDistance took a third of the time.
     std::vector<int> distances;
@@ -202,7 +234,9 @@ public:
     explicit BranchAndBound(SharedTree& tree)
         : tree_(tree), n_(tree.n), grid_(tree.grid), cellCount_(tree.cellCount), farthest_(tree.farthest),
           edges_(tree.edges), order_(tree.order), earlierTwin_(tree.earlierTwin), distances_(tree.distances.data()),
-          unplacedBound_(tree.unplacedBound), cellAfter_(tree.cellAfter), firstLeads_(tree.firstLeads) {
+          unplacedBound_(tree.unplacedBound), cellAfter_(tree.cellAfter), firstLeads_(tree.firstLeads),
+          pinnedCount_(tree.pinnedCount), squareRule_(tree.squareRule), firstCells_(tree.firstCells),
+          pinnedCell_(tree.request.pinnedCell) {
         cellOf_.assign(static_cast<std::size_t>(n_), kEmptyCell);
         nodeAt_.assign(static_cast<std::size_t>(cellCount_), kEmptyCell);
         children_.resize(static_cast<std::size_t>(n_));
@@ -250,6 +284,10 @@ private:
     const std::vector<double>& unplacedBound_;
     const std::vector<std::vector<int>>& cellAfter_;
     const bool firstLeads_;
+    const int pinnedCount_;
+    const bool squareRule_;
+    const std::vector<char>& firstCells_;
+    const std::vector<int>& pinnedCell_;
     std::vector<int> cellOf_, nodeAt_;
     // Least bound of the branches left open by a stop.
     double openBound_ = std::numeric_limits<double>::infinity();
@@ -385,9 +423,18 @@ private:
             // the top-left quarter, and the transpose brings it back under
             // the diagonal: so some optimal layout has both order[0] in the
             // triangle and a node in row 0 and one in column 0.
-            if (depth == 0 && !(row <= column && column <= half)) continue;
+            // On a rectangle only the mirrors and the half turn remain (and
+            // with pins, those that keep every pin): firstCells_ holds what
+            // they leave; the translate to row 0 and column 0 keeps order[0]
+            // in the top-left quarter, as on the square. Pins forbid it.
+            if (depth < pinnedCount_ && cell != pinnedCell_[node]) continue;
+            if (depth == pinnedCount_ &&
+                (squareRule_ ? !(row <= column && column <= half) : !firstCells_[static_cast<std::size_t>(cell)]))
+                continue;
             if (depth == 0 && firstLeads_ && row > 0) continue;
-            if (afterThis == 0 && (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0)) continue;
+            if (pinnedCount_ == 0 && afterThis == 0 &&
+                (std::min(minRow, row) > 0 || std::min(minColumn, column) > 0))
+                continue;
             if (twin >= 0 && cell < cellOf_[twin]) continue;
             if (std::any_of(cellAfter_[node].begin(), cellAfter_[node].end(),
                             [&](int earlier) { return cell < cellOf_[earlier]; }))

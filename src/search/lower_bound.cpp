@@ -218,6 +218,7 @@ struct BoundContext {
 
 constexpr double kNoBound = -std::numeric_limits<double>::infinity();
 
+// Holds on every grid, rectangles too: every grid is bipartite.
 double oddCycles(BoundContext& context) {
     long long cycles = 0;
     const double value = oddCycleBound(context.graph, context.limits, cycles);
@@ -226,7 +227,9 @@ double oddCycles(BoundContext& context) {
 
 // The central cell is nearest to the most cells within every distance, so
 // its distances are the least a star can have anywhere; every edge is
-// counted by both its ends.
+// counted by both its ends. On a rectangle too: the cells of one row within
+// reach form an interval cut off by the columns, longest about the middle
+// column, and the rows' reaches shrink away from the middle row.
 double stars(BoundContext& context) {
     const GridShape grid = context.grid;
     const std::vector<int> central =
@@ -237,7 +240,8 @@ double stars(BoundContext& context) {
 }
 
 // A layout puts node v on cell c_v, all distinct, and its edges are then at
-// least starLength(v at c_v) long; half the sum over v is a bound for every
+// least starLength(v at c_v) long (each cell's own nearest distances, so a
+// rectangle's edges and corners count as they are); half the sum over v is a bound for every
 // injective c, so for the least one as well. The method's dual bound covers
 // its own rounding; the star lengths' rounding is taken off as well.
 double assignment(BoundContext& context) {

@@ -30,6 +30,8 @@ std::optional<ProjectedProblem> projectedProblem(const SparseGraph& graph, GridS
     for (int node = 0; node < graph.nodeCount; ++node)
         for (long long k = graph.first[node]; k < graph.first[node + 1]; ++k)
             problem.flow(node, graph.neighbours[k]) = graph.weights[k];
+    // The grid's own distances, rectangle or square: the eigenvalue and
+    // quadratic-program bounds built on them hold for its layouts alone.
     problem.distance.resize(m, m);
     for (int a = 0; a < m; ++a)
         for (int b = 0; b < m; ++b) problem.distance(a, b) = cellDistance(grid, a, b);

@@ -13,6 +13,7 @@
 #include "search/grid_layout.h"
 #include "search/grid_snapping.h"
 #include "search/lower_bound.h"
+#include "search/pinned_nodes.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
 
@@ -111,6 +112,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.cancel = request.cancel;
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
+    limits.pinnedCell = &request.pinnedCell;
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
@@ -126,6 +128,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
             effort.limits.deadline = shareOfLimit(request, kSnappingShare);
         }
         global = globalLayout(graph, request.grid, embeddingLimits, effort);
+        putPinsInPlace(global, request.pinnedCell, request.grid);
     }
 
     const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.grid, global);
@@ -144,6 +147,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
                 startCost = globalCost;
             } else {
                 start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, run) ^ 0x5eedULL);
+                putPinsInPlace(start, request.pinnedCell, request.grid);
                 good = false;
             }
             results[run] =

@@ -17,7 +17,8 @@ struct SearchRequest {
     double timeLimit = 0.0;
     unsigned long long seed = 1;
     int threads = 1;
-    const int* startCells = nullptr;  // nodeCount cells, already checked
+    const int* startCells = nullptr;  // nodeCount cells, already checked (pins kept)
+    std::vector<int> pinnedCell;      // pinned_nodes.h; empty: nothing pinned
     const volatile int* cancel = nullptr;
     Clock::time_point start;
 };
