@@ -132,7 +132,17 @@ typedef struct gridlp_options {
      * the end; the bytes are the same. */
     int flushEachLine;
     /* Optional grid shape and pins; null, the default: the square grid of
-     * side iMax. Not read by buildLPFiles, whose model is always square. */
+     * side iMax. Not read by buildLPFiles, whose model is always square.
+     * Read by gridlp_write_model, gridlp_write_model_fd, gridlp_model_columns
+     * and gridlp_orient_start: the model lies on rows x columns (iMax is then
+     * the longer side, d_i_j is at most rows + columns - 2) and each pin is a
+     * row "+ x_v_r_c = 1" after the cell rows. The symmetry rows keep only
+     * the symmetries that still hold: no shift anchors with pins, no
+     * rotation or reflection of a square on a rectangle, only those keeping
+     * every pin in place, and no reordering of pinned twins. A bad shape (a
+     * negative side, one side 0, fewer cells than nodes) or pin (a node
+     * outside 0..n-1 or pinned twice, a cell outside the grid or pinned
+     * twice) is GRIDLP_ERROR_ARGUMENT. */
     const gridlp_grid* grid;
 } gridlp_options;
 
@@ -189,8 +199,14 @@ GRIDLP_API int gridlp_write_model_fd(const double* weights, int rowStride, int n
 
 /* Bytes of working storage a run for nodeCount nodes needs (the N x N weight
  * matrix and its companions), so that callers can refuse a graph before
- * allocating. Returns -1 when the size does not fit in a long long. */
+ * allocating. Returns -1 when the size does not fit in a long long. On the
+ * default square grid; see the next call for a grid of one's own. */
 GRIDLP_API long long gridlp_working_storage_bytes(int nodeCount, int fillGrid);
+
+/* The same for the model on grid (null: the default square), where filling
+ * adds a dummy node for every free cell of rows x columns. -1 also for a
+ * grid gridlp_write_model would refuse. */
+GRIDLP_API long long gridlp_working_storage_bytes_on_grid(int nodeCount, int fillGrid, const gridlp_grid* grid);
 
 /* Side of the model's grid for nodeCount nodes (iMax of a run): one more than
  * the smallest square side of at least 2 with a cell for every node. -1 for
@@ -198,7 +214,7 @@ GRIDLP_API long long gridlp_working_storage_bytes(int nodeCount, int fillGrid);
 GRIDLP_API int gridlp_grid_side(int nodeCount);
 
 /* The columns (variables) of the model that gridlp_write_model writes for
- * these arguments, in the order they first appear in the file, which is the
+ * these arguments (on options->grid, when given), in the order they first appear in the file, which is the
  * order a solver that numbers columns (GLPK) reports them in: the objective's
  * d_i_j, every x_v_r_c, then the remaining d_i_j. In the portable dialect an
  * objective without terms names x_0_0_0, which then comes first (with no

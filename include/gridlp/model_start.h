@@ -24,21 +24,24 @@ enum { GRIDLP_ERROR_NO_ORIENTATION = 7 };
 /* Moves a layout into the orientation the model's symmetry rows keep.
  *
  * weights, rowStride, nodeCount, options: as for gridlp_write_model (only
- *   the options that choose rows and fillGrid are read); the model of these
- *   is the one the start is for.
+ *   the options that choose rows, fillGrid and grid are read); the model of
+ *   these is the one the start is for.
  * cells: the cell of every real node (nodeCount entries), numbered
- *   row * iMax + column on the model's grid of side iMax; distinct.
+ *   row * columns + column on the model's grid (the square of side iMax,
+ *   or options->grid); distinct, and every pinned node on its pin.
  * modelCells: receives the cell of every node of the model: the real nodes,
- *   then, with fillGrid, the dummy nodes (iMax * iMax entries in all, else
- *   nodeCount). Every row of the model holds for the placement it gives,
+ *   then, with fillGrid, the dummy nodes (one entry per cell of the grid in
+ *   all, else nodeCount). The layout is moved only by the symmetries the
+ *   model's rows keep: on a rectangle no transpose, with pins only those
+ *   keeping every pin and no shift. Every row of the model holds for the placement it gives,
  *   with d_i_j the grid distance of nodes i and j, and the cost is that of
  *   cells.
  * report: may be null; receives nNodes and iMax of the model, and the
  *   message of a failure.
  *
  * Returns GRIDLP_OK; GRIDLP_ERROR_ARGUMENT for a null pointer, a negative
- * node count, a stride below nodeCount, or a cell outside the grid or taken
- * twice; GRIDLP_ERROR_MEMORY; GRIDLP_ERROR_NO_ORIENTATION. The globals
+ * node count, a stride below nodeCount, a grid gridlp_write_model refuses,
+ * a cell outside the grid or taken twice, or a pinned node off its pin; GRIDLP_ERROR_MEMORY; GRIDLP_ERROR_NO_ORIENTATION. The globals
  * nNodes, nEdges, iMax and edgeDensity are left as they were. */
 GRIDLP_API int gridlp_orient_start(const double* weights, int rowStride, int nodeCount,
                                    const gridlp_options* options, const int* cells, int* modelCells,

@@ -109,6 +109,7 @@ _DECLARATIONS = {
     "gridlp_write_model": (ctypes.c_int, [_DOUBLES, ctypes.c_int, ctypes.c_int, ctypes.POINTER(Options),
                                           ctypes.c_char_p, ctypes.POINTER(Report)]),
     "gridlp_version": (ctypes.c_char_p, []),
+    "gridlp_grid_side": (ctypes.c_int, [ctypes.c_int]),
     "gridlp_default_search_options": (None, [ctypes.POINTER(SearchOptions)]),
     "gridlp_grid_side": (ctypes.c_int, [ctypes.c_int]),
     "gridlp_search_layout_edges": (ctypes.c_int, [ctypes.c_int, ctypes.c_longlong, _INTS, _INTS, _DOUBLES,

@@ -1,4 +1,11 @@
 // The cut families of a run, each called only when its gate holds.
+//
+// None of them reads the grid: each right-hand side is a least sum of grid
+// distances over nodes on distinct cells of the unbounded grid (star and
+// clique packings, the parity of a five-cycle, the cells next to a tree's
+// centre), or the triangle inequality of the distance itself. A rectangle
+// is a part of that grid and pins only take placements away, so every row
+// holds on any rows x columns grid, with or without pins, as it stands.
 #pragma once
 
 #include "graph/graph.h"

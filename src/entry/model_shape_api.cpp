@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "entry/grid_check.h"
 #include "entry/weight_check.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
@@ -33,11 +34,14 @@ int gridlp_model_columns(const double* weights, int rowStride, int nodeCount, co
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
     if (options->dialect != GRIDLP_DIALECT_EXACT && options->dialect != GRIDLP_DIALECT_PORTABLE)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "unknown dialect");
-    if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
+    gridlp::ModelGrid grid;
+    if (const std::string problem = gridlp::modelGridFrom(options->grid, nodeCount, grid); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
+    if (gridlp_working_storage_bytes_on_grid(nodeCount, options->fillGrid, options->grid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
     try {
         // Intake leaves the globals of the last run as they are.
-        const gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        const gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0, grid);
         if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
             return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         gridlp::forEachModelColumn(graph, options->dialect == GRIDLP_DIALECT_PORTABLE,

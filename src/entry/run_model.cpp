@@ -1,5 +1,7 @@
 #include "entry/run_model.h"
 
+#include <algorithm>
+
 #include "cuts/cut_steps.h"
 #include "graph/graph.h"
 #include "gridlp/gridlp.h"
@@ -21,18 +23,19 @@ void counted(LineWriter& out, RunSummary& summary, int family, Step&& step) {
 }  // namespace
 
 RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
-                    const RunOptions& options) {
-    Graph graph = readRunGraph(weights, rowStride, nodeCount, options);
+                    const RunOptions& options, const ModelGrid& grid) {
+    Graph graph = readRunGraph(weights, rowStride, nodeCount, options, grid);
     return runModel(out, graph, options);
 }
 
-Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options) {
+Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options,
+                   const ModelGrid& grid) {
     // The exported figures of the run, set where intake learns them: the
     // node count and grid side before the storage is taken, the edges once
     // they are read.
     nNodes = nodeCount;
-    iMax = gridSideFor(nodeCount);
-    Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid);
+    iMax = grid.shape.rows > 0 ? std::max(grid.shape.rows, grid.shape.columns) : gridSideFor(nodeCount);
+    Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid, grid);
     nEdges = graph.edgeCount;
     edgeDensity = graph.density;
     return graph;

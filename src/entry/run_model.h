@@ -22,11 +22,13 @@ struct RunSummary {
 // out. Allocation failures propagate as std::bad_alloc; a writer set to stop
 // on failure throws WriteStopped.
 RunSummary runModel(LineWriter& out, const double* weights, int rowStride, int nodeCount,
-                    const RunOptions& options);
+                    const RunOptions& options, const ModelGrid& grid = {});
 
 // The intake alone: reads the graph and sets the four globals. It reads every
 // weight and writes nothing, so a caller can do it before opening the output.
-Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options);
+// grid has been checked (modelGridFrom); iMax is its longer side.
+Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const RunOptions& options,
+                   const ModelGrid& grid = {});
 
 // The model of a graph readRunGraph returned.
 RunSummary runModel(LineWriter& out, Graph& graph, const RunOptions& options);

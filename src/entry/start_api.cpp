@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/grid_check.h"
 #include "entry/run_lock.h"
 #include "entry/run_options.h"
 #include "entry/weight_check.h"
@@ -24,14 +25,19 @@ int failure(gridlp_report* report, int status, const std::string& text) {
     return status;
 }
 
-std::string checkCells(const int* cells, int nodeCount, int side) {
-    const int cellCount = side * side;
+std::string checkCells(const int* cells, int nodeCount, gridlp::GridShape shape,
+                       const gridlp::ModelGrid& grid) {
+    const long long cellCount = shape.cellCount();
     std::vector<int> holder(static_cast<std::size_t>(cellCount), -1);
     for (int v = 0; v < nodeCount; ++v) {
         const int cell = cells[v];
         if (cell < 0 || cell >= cellCount)
             return "node " + std::to_string(v) + " is on cell " + std::to_string(cell) + ", outside the " +
-                   std::to_string(side) + " x " + std::to_string(side) + " grid";
+                   std::to_string(shape.rows) + " x " + std::to_string(shape.columns) + " grid";
+        if (!grid.pinnedCell.empty() && grid.pinnedCell[static_cast<std::size_t>(v)] >= 0 &&
+            grid.pinnedCell[static_cast<std::size_t>(v)] != cell)
+            return "node " + std::to_string(v) + " is on cell " + std::to_string(cell) + ", not on its pin, cell " +
+                   std::to_string(grid.pinnedCell[static_cast<std::size_t>(v)]);
         int& other = holder[static_cast<std::size_t>(cell)];
         if (other >= 0)
             return "nodes " + std::to_string(other) + " and " + std::to_string(v) + " are both on cell " +
@@ -53,18 +59,22 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         return failure(report, GRIDLP_ERROR_ARGUMENT, "no weight matrix, cells or room for the model's cells given");
     if (nodeCount > 0 && rowStride < nodeCount)
         return failure(report, GRIDLP_ERROR_ARGUMENT, "the row stride is smaller than the node count");
-    if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
+    gridlp::ModelGrid grid;
+    if (const std::string problem = gridlp::modelGridFrom(options->grid, nodeCount, grid); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
+    if (gridlp_working_storage_bytes_on_grid(nodeCount, options->fillGrid, options->grid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
     const int side = gridlp::gridSideFor(nodeCount);
-    if (report) report->nNodes = nodeCount, report->iMax = side;
-    if (const std::string problem = checkCells(cells, nodeCount, side); !problem.empty())
+    const gridlp::GridShape shape = grid.shape.rows > 0 ? grid.shape : gridlp::GridShape::square(side);
+    if (report) report->nNodes = nodeCount, report->iMax = std::max(shape.rows, shape.columns);
+    if (const std::string problem = checkCells(cells, nodeCount, shape, grid); !problem.empty())
         return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
 
     const gridlp::RunOptions gate = gridlp::runOptionsFrom(*options);
     try {
         std::lock_guard<std::recursive_mutex> hold(gridlp::runLock());
         // Intake leaves the globals of the last run as they are.
-        gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0);
+        gridlp::Graph graph = gridlp::readGraph(weights, rowStride, nodeCount, options->fillGrid != 0, grid);
         if (const std::string problem = gridlp::weightMatrixProblem(weights, rowStride, nodeCount); !problem.empty())
             return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
         std::optional<gridlp::SymmetryPlan> plan;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "entry/grid_check.h"
 #include "entry/model_buffer.h"
 #include "entry/output_signals.h"
 #include "entry/run_lock.h"
@@ -48,7 +49,7 @@ std::string withReason(const std::string& what, int systemError) {
 }
 
 int checkArguments(const double* weights, int rowStride, int nodeCount, const gridlp_options* options,
-                   gridlp_report* report) {
+                   gridlp::ModelGrid& grid, gridlp_report* report) {
     if (!options) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "no options given");
     if (nodeCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "the node count is negative");
     if (nodeCount > 0 && !weights) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "no weight matrix given");
@@ -56,7 +57,9 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
         return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "the row stride is smaller than the node count");
     if (options->dialect != GRIDLP_DIALECT_EXACT && options->dialect != GRIDLP_DIALECT_PORTABLE)
         return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "unknown dialect");
-    if (gridlp_working_storage_bytes(nodeCount, options->fillGrid) < 0)
+    if (const std::string problem = gridlp::modelGridFrom(options->grid, nodeCount, grid); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, 0, problem);
+    if (gridlp_working_storage_bytes_on_grid(nodeCount, options->fillGrid, options->grid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "the graph is too large for the working storage");
     return GRIDLP_OK;
 }
@@ -65,9 +68,9 @@ int checkArguments(const double* weights, int rowStride, int nodeCount, const gr
 // opened or created: a matrix shorter than stated faults here, with nothing
 // made yet.
 int readWeights(const double* weights, int rowStride, int nodeCount, const gridlp_options& options,
-                gridlp::Graph& graph, gridlp_report* report, const std::string& what) {
+                const gridlp::ModelGrid& grid, gridlp::Graph& graph, gridlp_report* report, const std::string& what) {
     try {
-        graph = gridlp::readRunGraph(weights, rowStride, nodeCount, gridlp::runOptionsFrom(options));
+        graph = gridlp::readRunGraph(weights, rowStride, nodeCount, gridlp::runOptionsFrom(options), grid);
     } catch (const std::bad_alloc&) {
         return failure(report, GRIDLP_ERROR_MEMORY, ENOMEM, "out of memory while reading the weights for " + what);
     }
@@ -193,9 +196,15 @@ void gridlp_default_options(gridlp_options* options) {
 const char* gridlp_version(void) { return "0.1.0"; }
 
 long long gridlp_working_storage_bytes(int nodeCount, int fillGrid) {
+    return gridlp_working_storage_bytes_on_grid(nodeCount, fillGrid, nullptr);
+}
+
+long long gridlp_working_storage_bytes_on_grid(int nodeCount, int fillGrid, const gridlp_grid* grid) {
     if (nodeCount < 0) return -1;
-    const long long side = gridlp::gridSideFor(nodeCount);
-    const long long total = fillGrid ? side * side : nodeCount;
+    gridlp::ModelGrid shape;
+    if (!gridlp::modelGridFrom(grid, nodeCount, shape).empty()) return -1;
+    // With filling, a dummy node for every cell the real nodes leave free.
+    const long long total = fillGrid ? gridlp::modelCellCount(shape, nodeCount) : nodeCount;
     if (total > std::numeric_limits<int>::max()) return -1;
     // The weight matrix, the degrees and the neighbour lists (two list
     // nodes of 24 bytes per edge at most, and a list header per node).
@@ -209,12 +218,13 @@ long long gridlp_working_storage_bytes(int nodeCount, int fillGrid) {
 int gridlp_write_model_fd(const double* weights, int rowStride, int nodeCount, const gridlp_options* options,
                           int fd, gridlp_report* report) {
     clearReport(report);
-    if (const int status = checkArguments(weights, rowStride, nodeCount, options, report)) return status;
+    gridlp::ModelGrid grid;
+    if (const int status = checkArguments(weights, rowStride, nodeCount, options, grid, report)) return status;
     if (fd < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, EBADF, "invalid file descriptor");
     const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
     gridlp::Graph graph;
-    int status = readWeights(weights, rowStride, nodeCount, *options, graph, report, "the model");
+    int status = readWeights(weights, rowStride, nodeCount, *options, grid, graph, report, "the model");
     if (status == GRIDLP_OK) status = writeTo(fd, graph, *options, report, "the model");
     fillGlobals(report);
     return status;
@@ -224,7 +234,8 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
                        const char* path, gridlp_report* report) {
     clearReport(report);
     if (!path || !*path) return failure(report, GRIDLP_ERROR_ARGUMENT, 0, "no output path given");
-    if (const int status = checkArguments(weights, rowStride, nodeCount, options, report)) return status;
+    gridlp::ModelGrid grid;
+    if (const int status = checkArguments(weights, rowStride, nodeCount, options, grid, report)) return status;
     const std::string shown(path);
     gridlp::OutputTarget target;
     if (const int error = gridlp::resolveOutput(shown, target)) {
@@ -235,7 +246,7 @@ int gridlp_write_model(const double* weights, int rowStride, int nodeCount, cons
     const std::lock_guard<std::recursive_mutex> oneRunAtATime(gridlp::runLock());
     const gridlp::OutputSignalsHeld signalsHeld;
     gridlp::Graph graph;
-    int status = readWeights(weights, rowStride, nodeCount, *options, graph, report, shown);
+    int status = readWeights(weights, rowStride, nodeCount, *options, grid, graph, report, shown);
     if (status != GRIDLP_OK) {
         fillGlobals(report);
         return status;

@@ -1,5 +1,7 @@
 #include "graph/graph.h"
 
+#include <algorithm>
+
 #include "graph/weight_levels.h"
 
 namespace gridlp {
@@ -10,14 +12,17 @@ int gridSideFor(int nodeCount) {
     return side + 1;
 }
 
-Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid) {
+Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid, const ModelGrid& grid) {
     Graph graph;
     const int n = nodeCount;
-    const int side = gridSideFor(n);
+    const bool chosen = grid.shape.rows > 0 && grid.shape.columns > 0;
+    const int side = chosen ? std::max(grid.shape.rows, grid.shape.columns) : gridSideFor(n);
     graph.nodeCount = n;
     graph.gridSide = side;
+    graph.shape = chosen ? grid.shape : GridShape::square(side);
+    graph.pinnedCell = grid.pinnedCell;
     graph.fillGrid = fillGrid;
-    graph.dummyCount = fillGrid ? side * side - n : 0;
+    graph.dummyCount = fillGrid ? static_cast<int>(graph.shape.cellCount()) - n : 0;
     graph.totalNodes = n + graph.dummyCount;
 
     const std::size_t total = static_cast<std::size_t>(graph.totalNodes);

@@ -23,12 +23,12 @@ constexpr std::string_view kPassSigns[4][4] = {
 // pass, consecutive rows differ only in the digits of i and j; while both
 // keep their number of digits the row is patched at the places they stand
 // instead of being formatted afresh, which turns the writer's work per row
-// from some 4 * side^2 numbers into a copy of the finished line.
+// from some 4 * cells numbers into a copy of the finished line.
 class DistanceRow {
 public:
-    explicit DistanceRow(int side) : side_(side) {
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c) {
+    explicit DistanceRow(GridShape shape) : shape_(shape) {
+        for (int r = 0; r < shape.rows; ++r)
+            for (int c = 0; c < shape.columns; ++c) {
                 std::string suffix = "_";
                 appendDecimal(suffix, r);
                 suffix += '_';
@@ -79,8 +79,8 @@ private:
         add(jPlaces_, nodeJ);
         text_ += ' ';
         std::size_t cell = 0;
-        for (int r = 0; r < side_; ++r) {
-            for (int c = 0; c < side_; ++c, ++cell) {
+        for (int r = 0; r < shape_.rows; ++r) {
+            for (int c = 0; c < shape_.columns; ++c, ++cell) {
                 const std::string& suffix = cellSuffix_[cell];
                 text_ += signs[0], appendDecimal(text_, r), text_ += "x_", add(iPlaces_, nodeI), text_ += suffix;
                 text_ += signs[1], appendDecimal(text_, r), text_ += "x_", add(jPlaces_, nodeJ), text_ += suffix;
@@ -110,7 +110,7 @@ private:
         }
     }
 
-    int side_;
+    GridShape shape_;
     std::vector<std::string> cellSuffix_;  // "_r_c " of every cell, row-major
     const std::string_view (*signs_)[4] = nullptr;
     int i_ = -1;
@@ -127,7 +127,7 @@ private:
 void writeDistanceRows(LineWriter& out, const Graph& graph) {
     const int n = graph.nodeCount;
     if (n < 2) return;
-    DistanceRow row(graph.gridSide);
+    DistanceRow row(graph.shape);
     for (const auto& signs : kPassSigns) {
         for (int i = 0; i < n - 1; ++i) {
             for (int j = i + 1; j < n; ++j) {

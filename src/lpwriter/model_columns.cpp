@@ -8,7 +8,8 @@ namespace gridlp {
 
 void forEachModelColumn(const Graph& graph, bool portable, const std::function<void(const std::string&)>& column) {
     const int n = graph.nodeCount;
-    const int side = graph.gridSide;
+    const int rows = graph.shape.rows;
+    const int columns = graph.shape.columns;
     const auto distance = [&](int i, int j) {
         RowText name;
         distanceTerm<"">(name, i, j);
@@ -21,8 +22,8 @@ void forEachModelColumn(const Graph& graph, bool portable, const std::function<v
     const bool zeroTerm = portable && !objectiveTerm;
     if (zeroTerm) column("x_0_0_0");
     for (int v = 0; v < graph.totalNodes; ++v)
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
                 if (zeroTerm && v == 0 && r == 0 && c == 0) continue;
                 RowText name;
                 placementTerm<"">(name, v, r, c);

@@ -31,21 +31,31 @@ std::string rotationRow(int k, int side) {
 // -1x_i_1_0 +1x_j_1_0 ... -a x_i_a_b +a x_j_a_b ... >= 0            (grid row of j not before i)
 // -b x_i_0_b +b x_j_0_b ... -(side+1)c x_i_c_d +(side+1)c x_j_c_d -d x_i_c_d +d x_j_c_d ... >= 0
 //                                                                    (row-major cell of j not before i)
-std::string pairOrderRows(int i, int j, int side) {
+std::string pairOrderRows(int i, int j, int side) { return pairOrderRows(i, j, side, side); }
+
+std::string pairOrderRows(int i, int j, int gridRows, int columns) {
     RowText rows;
-    for (int a = 1; a < side; ++a)
-        for (int b = 0; b < side; ++b) appendTermPair(rows, a, i, j, a, b);
+    for (int a = 1; a < gridRows; ++a)
+        for (int b = 0; b < columns; ++b) appendTermPair(rows, a, i, j, a, b);
     rows.text(">= 0\n");
-    // A column difference is at most side - 1, so a weight of side + 1 per grid
-    // row lets the row order dominate the column order.
-    for (int c = 0; c < side; ++c) {
-        for (int d = 0; d < side; ++d) {
-            if (c != 0) appendTermPair(rows, (side + 1) * c, i, j, c, d);
+    // A column difference is at most columns - 1, so a weight of columns + 1
+    // per grid row lets the row order dominate the column order.
+    for (int c = 0; c < gridRows; ++c) {
+        for (int d = 0; d < columns; ++d) {
+            if (c != 0) appendTermPair(rows, (columns + 1) * c, i, j, c, d);
             if (d != 0) appendTermPair(rows, d, i, j, c, d);
         }
     }
     rows.text(">= 0");
     return rows.take();
+}
+
+// +x_k_r_c ... =1   (node k on one of the cells given)
+std::string confinementRow(int k, const std::vector<int>& cells, int columns) {
+    RowText row;
+    for (const int cell : cells) placementTerm<"+">(row, k, cell / columns, cell % columns).character(' ');
+    row.text("=1");
+    return row.take();
 }
 
 }  // namespace gridlp

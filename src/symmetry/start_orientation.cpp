@@ -3,28 +3,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "symmetry/grid_symmetries.h"
+
 namespace gridlp {
 
 namespace {
 
-struct GridCell {
-    int row = 0;
-    int column = 0;
-};
-
-// One of the eight symmetries of the square: an optional transpose, then
-// optional mirrors of the rows and of the columns.
-GridCell transformed(GridCell cell, int symmetry, int side) {
-    if (symmetry & 1) std::swap(cell.row, cell.column);
-    if (symmetry & 2) cell.row = side - 1 - cell.row;
-    if (symmetry & 4) cell.column = side - 1 - cell.column;
-    return cell;
-}
-
 // Dummy nodes take the free cells in row-major order.
 void placeDummies(const Graph& graph, std::vector<int>& cells) {
-    const int side = graph.gridSide;
-    std::vector<bool> taken(static_cast<std::size_t>(side) * side, false);
+    std::vector<bool> taken(static_cast<std::size_t>(graph.shape.cellCount()), false);
     for (int v = 0; v < graph.nodeCount; ++v) taken[static_cast<std::size_t>(cells[v])] = true;
     int next = 0;
     for (int v = graph.nodeCount; v < graph.totalNodes; ++v) {
@@ -57,21 +44,20 @@ void orderTwins(const TwinChains& chains, std::vector<int>& cells) {
 bool anchorsHold(const Graph& graph, const std::vector<int>& cells) {
     bool inColumn0 = false, inRow0 = false;
     for (int v = 0; v < graph.nodeCount; ++v) {
-        inColumn0 = inColumn0 || cells[v] % graph.gridSide == 0;
-        inRow0 = inRow0 || cells[v] / graph.gridSide == 0;
+        inColumn0 = inColumn0 || graph.shape.columnOf(cells[v]) == 0;
+        inRow0 = inRow0 || graph.shape.rowOf(cells[v]) == 0;
     }
     return inColumn0 && inRow0;
 }
 
-// +x_k_r_c ... =1 over the cells with column <= row <= the last quadrant row.
-bool rotationHolds(int side, int cell) {
-    const int row = cell / side, column = cell % side;
-    return column <= row && row <= lastQuadrantRow(side);
+// +x_k_r_c ... =1 over the plan's cells.
+bool rotationHolds(const SymmetryPlan& plan, int cell) {
+    return std::binary_search(plan.rotationCells.begin(), plan.rotationCells.end(), cell);
 }
 
 bool symmetryRowsHold(const Graph& graph, const SymmetryPlan& plan, const std::vector<int>& cells) {
     if (plan.anchorRows && !anchorsHold(graph, cells)) return false;
-    if (plan.rotationNode >= 0 && !rotationHolds(graph.gridSide, cells[plan.rotationNode])) return false;
+    if (plan.rotationNode >= 0 && !rotationHolds(plan, cells[plan.rotationNode])) return false;
     return true;
 }
 
@@ -79,28 +65,31 @@ bool symmetryRowsHold(const Graph& graph, const SymmetryPlan& plan, const std::v
 
 std::optional<std::vector<int>> orientStart(const Graph& graph, const SymmetryPlan* plan,
                                             const std::vector<int>& realCells) {
-    const int side = graph.gridSide;
+    const GridShape shape = graph.shape;
     std::vector<int> cells(static_cast<std::size_t>(graph.totalNodes), 0);
     if (!plan) {
         std::copy(realCells.begin(), realCells.end(), cells.begin());
         placeDummies(graph, cells);
         return cells;
     }
-    std::vector<GridCell> moved(realCells.size());
-    for (int symmetry = 0; symmetry < 8; ++symmetry) {
+    // Pins rule out every shift; without them the anchors ask for one.
+    const bool shifts = !graph.hasPins();
+    std::vector<int> moved(realCells.size());
+    for (const int symmetry : plan->symmetries) {
         int top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
         for (std::size_t v = 0; v < realCells.size(); ++v) {
-            moved[v] = transformed({realCells[v] / side, realCells[v] % side}, symmetry, side);
-            top = std::min(top, moved[v].row), bottom = std::max(bottom, moved[v].row);
-            left = std::min(left, moved[v].column), right = std::max(right, moved[v].column);
+            moved[v] = symmetryImage(realCells[v], symmetry, shape);
+            top = std::min(top, shape.rowOf(moved[v])), bottom = std::max(bottom, shape.rowOf(moved[v]));
+            left = std::min(left, shape.columnOf(moved[v])), right = std::max(right, shape.columnOf(moved[v]));
         }
-        if (realCells.empty()) top = bottom = left = right = 0;
+        if (realCells.empty() || !shifts) top = bottom = left = right = 0;
+        if (!shifts) bottom = shape.rows - 1, right = shape.columns - 1;
         // Every shift that keeps the layout on the grid, the one into the
         // top-left corner first.
-        for (int down = -top; down <= side - 1 - bottom; ++down) {
-            for (int across = -left; across <= side - 1 - right; ++across) {
+        for (int down = -top; down <= shape.rows - 1 - bottom; ++down) {
+            for (int across = -left; across <= shape.columns - 1 - right; ++across) {
                 for (std::size_t v = 0; v < realCells.size(); ++v)
-                    cells[v] = (moved[v].row + down) * side + moved[v].column + across;
+                    cells[v] = moved[v] + down * shape.columns + across;
                 placeDummies(graph, cells);
                 orderTwins(plan->chains, cells);
                 if (symmetryRowsHold(graph, *plan, cells)) return cells;

@@ -11,12 +11,12 @@
 
 namespace gridlp {
 
-// realCells: the cell (row * side + column) of every real node, distinct and
-// inside the grid. plan: the symmetry rows the model writes, or null when it
-// writes none. Returns the cell of every node of the graph (real, then the
-// dummy nodes that fill the grid), or nullopt when no symmetry of the
-// square, shift and reordering of twins brings the layout into the kept
-// orientation.
+// realCells: the cell (row * columns + column) of every real node, distinct,
+// inside the grid and on its pin where it has one. plan: the symmetry rows
+// the model writes, or null when it writes none. Returns the cell of every
+// node of the graph (real, then the dummy nodes that fill the grid), or
+// nullopt when no symmetry the plan keeps, shift (without pins) and
+// reordering of twins brings the layout into the kept orientation.
 std::optional<std::vector<int>> orientStart(const Graph& graph, const SymmetryPlan* plan,
                                             const std::vector<int>& realCells);
 

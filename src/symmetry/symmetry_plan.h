@@ -10,12 +10,20 @@
 namespace gridlp {
 
 struct SymmetryPlan {
-    // Some real node in column 0 and some in row 0.
+    // Some real node in column 0 and some in row 0. Never with pins: a shift
+    // moves them.
     bool anchorRows = false;
-    // Row-major order along each chain (dummy nodes included).
+    // Row-major order along each chain (dummy nodes included, pinned nodes
+    // never: they cannot trade cells).
     TwinChains chains;
-    // The real node kept in the top-left eighth of the grid; -1 for none.
+    // The grid's symmetries that keep every pin, identity first.
+    std::vector<int> symmetries;
+    // The real node confined to one cell of each orbit of those symmetries
+    // (the top-left eighth of the square, the top-left quarter of a
+    // rectangle); -1 for none, and always -1 when only the identity is kept.
     int rotationNode = -1;
+    // The cells it is confined to, row-major.
+    std::vector<int> rotationCells;
 };
 
 // Last grid row of the upper half, the middle row included on an odd side:

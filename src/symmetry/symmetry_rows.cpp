@@ -11,13 +11,13 @@ namespace {
 // +x_0_0_0 +x_1_0_0 ... +x_0_0_1 ... >= 1   (some real node in row 0)
 // Every real node is named: a node left out could sit alone at the border
 // while the others are pushed into the same corner, cutting off the optimum.
-void writeAnchorRows(LineWriter& out, int realNodes, int side) {
-    for (int r = 0; r < side; ++r)
+void writeAnchorRows(LineWriter& out, int realNodes, GridShape shape) {
+    for (int r = 0; r < shape.rows; ++r)
         for (int v = 0; v < realNodes; ++v)
             placementTerm<"+">(out, v, r, 0).character(' ');
     out.text(">= 1");
     out.endLine();
-    for (int c = 0; c < side; ++c)
+    for (int c = 0; c < shape.columns; ++c)
         for (int v = 0; v < realNodes; ++v)
             placementTerm<"+">(out, v, 0, c).character(' ');
     out.text(">= 1");
@@ -28,10 +28,13 @@ void writeAnchorRows(LineWriter& out, int realNodes, int side) {
 
 void writeSymmetryRows(LineWriter& out, Graph& graph) {
     const SymmetryPlan plan = planSymmetryRows(graph);
-    if (plan.anchorRows) writeAnchorRows(out, graph.nodeCount, graph.gridSide);
+    const GridShape shape = graph.shape;
+    if (plan.anchorRows) writeAnchorRows(out, graph.nodeCount, shape);
     for (int v = 0; v < graph.totalNodes; ++v)
-        if (plan.chains.next[v] >= 0) out.textLine(pairOrderRows(v, plan.chains.next[v], graph.gridSide));
-    if (plan.rotationNode >= 0) out.textLine(rotationRow(plan.rotationNode, graph.gridSide));
+        if (plan.chains.next[v] >= 0)
+            out.textLine(pairOrderRows(v, plan.chains.next[v], shape.rows, shape.columns));
+    if (plan.rotationNode >= 0)
+        out.textLine(confinementRow(plan.rotationNode, plan.rotationCells, shape.columns));
 }
 
 }  // namespace gridlp

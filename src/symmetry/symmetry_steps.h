@@ -6,8 +6,9 @@
 
 namespace gridlp {
 
-// Anchor rows, twin pair-ordering rows and the rotation row. Leaves the real
-// nodes' neighbour lists sorted.
+// Anchor rows, twin pair-ordering rows and the rotation row, each only where
+// the symmetry it breaks survives the grid's shape and pins (symmetry_plan.h).
+// Leaves the real nodes' neighbour lists sorted.
 void writeSymmetryRows(LineWriter& out, Graph& graph);
 
 }  // namespace gridlp

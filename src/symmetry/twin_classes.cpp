@@ -42,12 +42,14 @@ TwinChains findTwinChains(const Graph& graph) {
     // Twins form classes, so a node only needs testing against the smallest
     // member of each class that is already open.
     std::vector<bool> placed(static_cast<std::size_t>(total), false);
+    // A pinned node keeps its cell, so it trades with no twin and is left
+    // out of every chain; its twins stay interchangeable among themselves.
     for (int first = 0; first < total; ++first) {
-        if (placed[first]) continue;
+        if (placed[first] || graph.isPinned(first)) continue;
         placed[first] = true;
         int last = first;
         for (int j = first + 1; j < total; ++j) {
-            if (placed[j] || !areTwins(graph, first, j)) continue;
+            if (placed[j] || graph.isPinned(j) || !areTwins(graph, first, j)) continue;
             placed[j] = true;
             chains.next[last] = j;
             chains.hasTwin[last] = true;

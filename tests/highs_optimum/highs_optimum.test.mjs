@@ -94,12 +94,15 @@ function layoutCost(pairs, cells, side) {
     return cost;
 }
 
-// Least cost over every injective placement of the n nodes on the grid.
-function bruteForce(graph) {
-    const side = gridSide(graph.n);
+// Least cost over every injective placement of the n nodes on the grid of
+// rows x columns (the model's square by default), pinned nodes on their
+// cells (pins: node -> cell).
+function bruteForce(graph, rows = gridSide(graph.n), columns = rows, pins = {}) {
+    const side = columns;
     const pairs = weightedPairs(graph);
     const cells = new Array(graph.n);
-    const used = new Array(side * side).fill(false);
+    const used = new Array(rows * columns).fill(false);
+    for (const cell of Object.values(pins)) used[cell] = true;
     let best = Infinity;
     const place = (v, partial) => {
         if (partial >= best) return;
@@ -107,8 +110,9 @@ function bruteForce(graph) {
             best = Math.min(best, partial);
             return;
         }
-        for (let cell = 0; cell < side * side; cell++) {
-            if (used[cell]) continue;
+        for (let cell = 0; cell < rows * columns; cell++) {
+            if (v in pins ? cell !== pins[v] : used[cell]) continue;
+            const wasUsed = used[cell];
             used[cell] = true;
             cells[v] = cell;
             // Cost of the pairs whose later node is v, added as v is placed.
@@ -119,12 +123,29 @@ function bruteForce(graph) {
                               Math.abs((cells[i] % side) - (cell % side)));
             }
             place(v + 1, partial + added);
-            used[cell] = false;
+            used[cell] = wasUsed;
         }
     };
     place(0, 0);
     return best;
 }
+
+// The same small graphs on grids of their own, with none, one or two pinned
+// nodes (node -> [row, column]); the model must keep the pins and find the
+// least cost that the grid and pins allow.
+const gridGraphs = graphs.filter((graph) =>
+    ["path of four", "cycle of five", "K4", "weighted five nodes", "square plus isolated node"].includes(graph.name));
+const gridShapes = [[2, 3], [2, 4], [3, 4], [1, 5], [3, 3]];
+const pinSets = (rows, columns) => [
+    {},
+    { 0: [Math.floor((rows - 1) / 2), Math.floor((columns - 1) / 2)] },
+    { 1: [0, 0], 3: [rows - 1, columns - 1] },
+];
+const gridOptionSets = [
+    { name: "base model", cutMode: 4, fill: [0] },
+    { name: "default cuts", cutMode: 0, fill: [0, 1] },
+    { name: "all cuts", cutMode: 2, fill: [0] },
+];
 
 function readLayout(columns, n, side) {
     const cells = new Array(n).fill(-1);
@@ -181,6 +202,48 @@ try {
                 } catch (error) {
                     failed += 1;
                     console.log(`FAIL ${label}: ${error.message}`);
+                }
+            }
+        }
+    }
+    for (const graph of gridGraphs) {
+        const pairs = weightedPairs(graph);
+        for (const [rows, columns] of gridShapes) {
+            if (rows * columns < graph.n) continue;
+            for (const pinned of pinSets(rows, columns)) {
+                const pins = Object.fromEntries(
+                    Object.entries(pinned).map(([v, [r, c]]) => [Number(v), r * columns + c]));
+                const expected = bruteForce(graph, rows, columns, pins);
+                const pinText = Object.entries(pins).map(([v, cell]) => `${v}:${cell}`).join(",");
+                for (const set of gridOptionSets) {
+                    for (const fill of set.fill) {
+                        const label = `${graph.name} on ${rows} x ${columns} / ${Object.keys(pins).length} pins / ` +
+                                      `${set.name}${fill ? " / fill grid" : ""}`;
+                        const path = join(workDir, "model.lp");
+                        const args = [path, String(set.cutMode), String(fill), String(graph.n),
+                                      ...matrixOf(graph).map(String), `grid=${rows},${columns}`];
+                        if (pinText) args.push(`pins=${pinText}`);
+                        try {
+                            execFileSync(writer, args, { stdio: ["ignore", "ignore", "inherit"] });
+                            const result = highs.solve(readFileSync(path, "utf8"), { output_flag: false, mip_rel_gap: 0 });
+                            if (result.Status !== "Optimal") throw new Error(`solver status ${result.Status}`);
+                            if (Math.abs(result.ObjectiveValue - expected) > 1e-6)
+                                throw new Error(`solver optimum ${result.ObjectiveValue}, exhaustive search ${expected}`);
+                            const cells = readLayout(result.Columns, graph.n, columns);
+                            for (const cell of cells)
+                                if (cell >= rows * columns) throw new Error(`a node lies on cell ${cell}, off the grid`);
+                            for (const [v, cell] of Object.entries(pins))
+                                if (cells[v] !== cell) throw new Error(`node ${v} left its pin ${cell} for ${cells[v]}`);
+                            const cost = layoutCost(pairs, cells, columns);
+                            if (Math.abs(cost - result.ObjectiveValue) > 1e-6)
+                                throw new Error(`layout costs ${cost}, objective says ${result.ObjectiveValue}`);
+                            passed += 1;
+                            console.log(`ok   ${label}: ${result.ObjectiveValue}`);
+                        } catch (error) {
+                            failed += 1;
+                            console.log(`FAIL ${label}: ${error.message}`);
+                        }
+                    }
                 }
             }
         }

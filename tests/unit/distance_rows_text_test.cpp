@@ -39,6 +39,7 @@ std::vector<std::string> writtenDistanceRows(int nodeCount, int side) {
     // The rows depend on n and the side alone, so a small side keeps many
     // nodes cheap.
     graph.gridSide = side;
+    graph.shape = gridlp::GridShape::square(side);
     const int fd = ::memfd_create("distance-rows", MFD_CLOEXEC);
     EXPECT_GE(fd, 0);
     {

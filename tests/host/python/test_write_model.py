@@ -133,3 +133,39 @@ def test_scipy_sparse_matrix_gives_the_file_of_its_dense_form(tmp_path):
     assert (tmp_path / "sparse.lp").read_bytes() == (tmp_path / "dense.lp").read_bytes()
     with pytest.raises(gridlp.GraphInputError, match="square"):
         gridlp.write_model(sparse.csr_matrix((2, 3)), tmp_path / "m.lp")
+
+
+def test_grid_of_ones_own_with_pinned_nodes(tmp_path):
+    graph = village()  # well, mill, lonely, farm, inn
+    path = tmp_path / "m.lp"
+    report = gridlp.write_model(graph, path, rows=2, columns=3, fixed={"mill": (1, 2), "inn": (0, 0)})
+    text = path.read_text()
+    # The pins as rows, by the nodes' indices in the graph's order.
+    assert "\n+ x_1_1_2 = 1\n" in text and "\n+ x_4_0_0 = 1\n" in text
+    binaries = text.split("Binaries\n")[1].split("End\n")[0].split()
+    assert len(binaries) == 5 * 2 * 3 and "x_0_1_2" in binaries and "x_0_2_0" not in binaries
+    assert (report.grid_rows, report.grid_columns, report.grid_side) == (2, 3, 3)
+    # Without a grid, the default square: the same file as before.
+    gridlp.write_model(graph, tmp_path / "a.lp")
+    gridlp.write_model(graph, tmp_path / "b.lp", rows=None, columns=None, fixed={})
+    assert (tmp_path / "a.lp").read_bytes() == (tmp_path / "b.lp").read_bytes()
+
+
+@pytest.mark.parametrize("arguments, error, words", [
+    ({"rows": 2}, ValueError, ["both"]),
+    ({"rows": 0, "columns": 3}, ValueError, ["rows"]),
+    ({"rows": 2, "columns": 2}, gridlp.GridlpError, ["fewer than the 5 nodes"]),
+    ({"rows": 2, "columns": 3, "fixed": {"castle": (0, 0)}}, ValueError, ["castle", "not a node"]),
+    ({"rows": 2, "columns": 3, "fixed": {"well": (2, 0)}}, ValueError, ["outside the grid"]),
+    ({"rows": 2, "columns": 3, "fixed": {"well": 4}}, TypeError, ["(row, column)"]),
+    ({"rows": 2, "columns": 3, "fixed": {"well": (1, 1), "mill": (1, 1)}}, gridlp.GridlpError,
+     ["both pinned to cell 4"]),
+], ids=["rows alone", "zero rows", "too few cells", "unknown node", "pin outside", "pin not a pair",
+        "two pins on one cell"])
+def test_bad_grids_and_pins_are_refused(tmp_path, arguments, error, words):
+    path = tmp_path / "m.lp"
+    with pytest.raises(error) as raised:
+        gridlp.write_model(village(), path, **arguments)
+    for word in words:
+        assert word in str(raised.value)
+    assert not path.exists()
