@@ -18,9 +18,11 @@
 #include "commands/commands.h"
 #include "commands/exit_status.h"
 #include "commands/model_options.h"
+#include "commands/picture_time.h"
 #include "commands/solve_answer.h"
 #include "common/deadline_cancel.h"
 #include "common/number_text.h"
+#include "common/progress_line.h"
 #include "common/signals.h"
 #include "common/text_file.h"
 #include "gridlp/gridlp.h"
@@ -56,7 +58,24 @@ struct SolveValues {
     ModelOptionValues model;
     const CLI::Option* dialectOption = nullptr;
     const CLI::Option* timeLimitOption = nullptr;
+    unsigned long long seed = 1;
+    int threads = 0;
+    long long moves = 0;
+    bool quiet = false;
+    const CLI::App* command = nullptr;
 };
+
+// Without --time-limit a run answers within this many seconds.
+constexpr double kDefaultTimeLimit = 60.0;
+
+// Options that only act on the model or the solver's run, refused where
+// there is none (--solver none or exact; --cuts default asks for nothing and
+// passes), and those that only act on the layout search, refused with
+// --no-search.
+const char* const kModelOptions[] = {"--cuts",      "--symmetry",     "--stars",     "--triangles",
+                                     "--cliques",   "--five-cycles",  "--neighbourhood", "--fill-grid",
+                                     "--dialect",   "--save-solution"};
+const char* const kSearchOptions[] = {"--seed", "--moves", "--threads"};
 
 bool copyFile(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
@@ -72,14 +91,16 @@ bool copyFile(const std::string& from, const std::string& to) {
     return false;
 }
 
-// A time limit is a finite number of seconds above 0, as strtod reads it.
+// A time limit is a finite number of seconds above 0, as strtod reads it,
+// or 0 or "none" for no limit (read as 0).
 const CLI::Validator kSeconds(
     [](std::string& text) -> std::string {
+        if (text == "none") text = "0";
         errno = 0;
         char* end = nullptr;
         const double seconds = std::strtod(text.c_str(), &end);
-        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0) return {};
-        return "expected a number of seconds above 0, found '" + text + "'";
+        if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds >= 0) return {};
+        return "expected a number of seconds (0 or none for no limit), found '" + text + "'";
     },
     "SECONDS");
 
@@ -91,12 +112,16 @@ std::optional<double> secondsLeft(const std::optional<Clock::time_point>& deadli
     return std::chrono::duration<double>(*deadline - Clock::now()).count();
 }
 
+// A model larger than this is no model to write to a scratch directory.
+constexpr double kLargestSensibleModelBytes = 1024.0 * 1024 * 1024 * 1024;
+
 // The solver gets no less than this; with less left, it is not started.
 constexpr double kLeastSolverSeconds = 0.05;
 // How long past the deadline a solver may take to stop by itself.
 constexpr std::chrono::milliseconds kSolverOverrun{1000};
 
 void printSearchLine(const SearchOutcome& search) {
+    if (quiet()) return;
     std::string verdict = search.provenOptimal ? "optimal: it meets the lower bound"
                                                : "lower bound " + numberText(search.lowerBound);
     std::fprintf(stderr, "gridlp: search: cost %s in %.2f s (%s)\n", numberText(search.cost).c_str(), search.seconds,
@@ -158,9 +183,10 @@ std::optional<std::string> answerText(const SolveAnswer& answer, const GraphInpu
     return std::string(printed, printedSize);
 }
 
-// Prints the answer and writes the files asked for; the exit status.
+// Prints the answer and writes the files asked for; the exit status. An SVG
+// picture that cannot be drawn before the deadline is left out, with a note.
 int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* solverRun, const GraphInput& input,
-               const SolveValues& values) {
+               const SolveValues& values, std::optional<std::chrono::steady_clock::time_point> deadline) {
     const bool interrupted = cancelRequested();
     if (interrupted)
         std::fprintf(stderr, "gridlp: interrupted by %s%s\n", interruptingSignalName(),
@@ -184,7 +210,19 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
         else
             printAnswer(stdout, *answer, input);
     }
-    bool written = writePictures(values.pictures, answer->layout, input, answer->facts.cost);
+    PictureFiles pictures = values.pictures;
+    if (!pictures.svg.empty() && deadline) {
+        const double left = std::chrono::duration<double>(*deadline - std::chrono::steady_clock::now()).count();
+        const double needed = svgSecondsEstimate(input.n);
+        if (needed > left) {
+            std::fprintf(stderr,
+                         "gridlp: note: no SVG picture: it takes about %.0f s to draw, and %.1f s of the time limit "
+                         "are left; %s was not written (give a longer --time-limit)\n",
+                         needed, std::max(0.0, left), pictures.svg.c_str());
+            pictures.svg.clear();
+        }
+    }
+    bool written = writePictures(pictures, answer->layout, input, answer->facts.cost);
     if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;
     // A signal while the layout or the pictures were written counts too.
     if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
@@ -195,8 +233,13 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
 struct SolveRun {
     const SolveValues& values;
     Clock::time_point started = Clock::now();
+    // --time-limit's seconds (none for 0): the searches' budgets are shares
+    // of it. Without it the searches keep budgets of their own and the
+    // default limit only bounds the run as a whole through deadline.
     std::optional<double> timeLimit;
     std::optional<Clock::time_point> deadline;
+    // The whole limit's end: deadline is earlier by the pictures' share.
+    std::optional<Clock::time_point> pictureDeadline;
     // --solver exact needs no model either: the search, then the exact search.
     bool searchAlone = values.solver == "none" || values.solver == "exact";
     bool runSearch = searchAlone || !values.noSearch;
@@ -205,19 +248,36 @@ struct SolveRun {
     std::optional<SearchOutcome> search;
     SolverPart solverPart;
 
+    // --time-limit given: the limit then binds --moves' search too.
+    bool timeLimitGiven = values.timeLimitOption && values.timeLimitOption->count() > 0;
+
     explicit SolveRun(const SolveValues& given) : values(given) {
-        if (values.timeLimitOption && values.timeLimitOption->count() > 0) timeLimit = values.timeLimit;
+        if (timeLimitGiven && values.timeLimit > 0.0) timeLimit = values.timeLimit;
+        const double limit = timeLimitGiven ? values.timeLimit : kDefaultTimeLimit;
         // A limit the clock cannot reach from now is no deadline at all (half
         // its range, so that the solver's overrun added later cannot overflow
         // either, and over a century still); the solver then gets no limit.
-        if (timeLimit && *timeLimit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
-            deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimit));
+        if (limit > 0.0 && limit < std::chrono::duration<double>(Clock::time_point::max() - started).count() / 2)
+            deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     }
 
     std::string graphName() const { return values.graph == "-" ? "<stdin>" : values.graph; }
 
     int answer(const SolverResult* run) {
-        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values);
+        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values,
+                          pictureDeadline);
+    }
+
+    // Once the graph's size is known: the searches, model and solver end
+    // early enough for the pictures to be drawn within the limit.
+    void keepTimeForPictures() {
+        pictureDeadline = deadline;
+        if (!deadline) return;
+        const double limit = std::chrono::duration<double>(*deadline - started).count();
+        const double reserve = pictureReserve(input.n, !values.pictures.svg.empty(), limit);
+        if (reserve <= 0.0) return;
+        if (timeLimit) *timeLimit -= reserve;
+        *deadline -= std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(reserve));
     }
 
     // Once the solver cannot run, the search's layout stands in; without it,
@@ -259,6 +319,14 @@ PhaseEnd checkArguments(const SolveRun& run) {
     if (run.searchAlone && !values.saveSolution.empty())
         return refused(kExitBadInput,
                        "--solver " + values.solver + " writes no solver's solution to save; leave out --save-solution");
+    for (const char* name : kModelOptions)
+        if (run.searchAlone && values.command->get_option(name)->count() > 0 &&
+            !(name == std::string("--cuts") && values.model.cuts == "default"))
+            return refused(kExitBadInput, std::string(name) + " acts on the model, which --solver " + values.solver +
+                                              " does not write; leave it out");
+    for (const char* name : kSearchOptions)
+        if (values.noSearch && values.command->get_option(name)->count() > 0)
+            return refused(kExitBadInput, std::string(name) + " acts on the layout search, which --no-search leaves out");
     if (const std::string problem = unwritableOutput(outputs); !problem.empty())
         return refused(kExitOutputFailure, problem);
     if (run.solver && values.dialectOption && values.dialectOption->count() > 0 && values.model.dialect == "exact" &&
@@ -294,13 +362,22 @@ PhaseEnd readInput(SolveRun& run) {
 PhaseEnd searchLayouts(SolveRun& run) {
     if (!run.runSearch) return std::nullopt;
     const int n = run.input.n;
+    SearchBudget budget = exactSearchRuns(run.values.solver, n) ? searchBudgetBeforeExact(run.timeLimit, n)
+                                                                : searchBudget(run.timeLimit, run.searchAlone, n);
+    if (run.values.moves > 0) {
+        // A number of moves and no clock: the same seed gives the same layout.
+        // A --time-limit given as well still stops the search.
+        budget.effort = run.values.moves;
+        if (!run.timeLimitGiven) budget.seconds = 0.0;
+    }
+    SearchSettings settings;
+    settings.seed = run.values.seed;
+    settings.threads = run.values.threads;
+    settings.progress = progressMode();
     try {
-        run.search = searchLayout(run.input,
-                                  exactSearchRuns(run.values.solver, n) ? searchBudgetBeforeExact(run.timeLimit, n)
-                                                                        : searchBudget(run.timeLimit, run.searchAlone, n),
-                                  cancelFlag());
+        run.search = searchLayout(run.input, budget, cancelFlag(), settings);
         printSearchLine(*run.search);
-        runExactPhase(run.input, run.values.solver, run.deadline, cancelFlag(), *run.search);
+        runExactPhase(run.input, run.values.solver, run.deadline, cancelFlag(), *run.search, settings);
     } catch (const SearchError& error) {
         std::fprintf(stderr, "gridlp: the layout search failed: %s\n", error.what());
         if (run.searchAlone) return kExitBadInput;
@@ -330,8 +407,15 @@ PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolde
     if (!scratch.ok()) return run.fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
     model.options = toGridlpOptions(run.values.model);
     if (needsPortableDialect(*run.solver)) model.options.dialect = GRIDLP_DIALECT_PORTABLE;
-    if (const std::string problem = modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
-                                                     "set TMPDIR to a directory with more room");
+    if (*run.solver == Solver::Highs)
+        if (const std::string problem = highsMemoryProblem(run.input.n, model.options.dialect); !problem.empty())
+            return run.fallBack(problem, kExitSolverFailure, "no model: too large for HiGHS");
+    // Past a terabyte no other directory will do: the advice is to go without a model.
+    const bool beyondAnyDisk = modelBytesAtLeast(run.input.n, model.options.dialect) > kLargestSensibleModelBytes;
+    if (const std::string problem =
+            modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
+                             beyondAnyDisk ? "--solver none lays out graphs of this size without a model"
+                                           : "set TMPDIR to a directory with more room");
         !problem.empty())
         return run.fallBack(problem, kExitOutputFailure, "no model: no room for it");
     // The model is cut short where the solver would no longer have its least
@@ -423,10 +507,12 @@ int runModelSolver(SolveRun& run, const ScratchDirectory& scratch, const ModelFi
 
 // The phases in order: arguments, graph, searches, model, solver, answer.
 int runSolve(const SolveValues& values) {
+    setQuiet(values.quiet);
     SolveRun run(values);
     if (const PhaseEnd end = checkArguments(run)) return *end;
     setFirstSignalNotice("gridlp: stopping\u2026 (a second signal stops at once)\n");
     if (const PhaseEnd end = readInput(run)) return *end;
+    run.keepTimeForPictures();
     // Every run clears what killed runs left, whether it needs a model or not.
     removeAbandonedScratch(scratchParent());
     if (const PhaseEnd end = searchLayouts(run)) return *end;
@@ -456,8 +542,20 @@ void addSolveCommand(CLI::App& app) {
                     "Leave out the layout search that runs first and starts the solver from its layout");
     values->timeLimitOption =
         solve->add_option("--time-limit", values->timeLimit,
-                          "Answer within this many seconds: search, model writing and solver together")
-            ->check(kSeconds);
+                          "Answer within this many seconds: search, model, solver and pictures together; 0 or none: no limit")
+            ->transform(kSeconds)
+            ->option_text("SECONDS=60");
+    solve->add_option("--seed", values->seed, "Seed of the layout search's random moves")->option_text("N=1");
+    solve->add_option("--threads", values->threads,
+                      "Parallel runs of the layout search and threads of the exact search; 0: one per core")
+        ->check(CLI::Range(0, 1024))
+        ->option_text("N=0");
+    solve->add_option("--moves", values->moves,
+                      "Moves of each layout search run; without --time-limit the search then has no clock, and the "
+                      "same seed and --threads give the same layout (the 60 s limit still bounds what follows)")
+        ->check(CLI::Range(1LL, 1000000000000000LL))
+        ->option_text("N");
+    solve->add_flag("--quiet", values->quiet, "No progress lines on standard error (errors and notes stay)");
     solve->add_option("--svg", values->pictures.svg, "Draw the layout as an SVG picture into this file");
     solve->add_option("--dot", values->pictures.dot, "Write the graph in DOT with every node pinned at its cell");
     solve->add_option("--json", values->json,
@@ -469,6 +567,15 @@ void addSolveCommand(CLI::App& app) {
     dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");
     dialect->default_str("");
     values->dialectOption = dialect;
+    values->command = solve;
+    solve->footer(
+        "Time: without --time-limit the answer comes within 60 s (the searches keep their own budgets and the\n"
+        "solver gets what is left); --time-limit 0 or none sets no limit. The limit covers the SVG picture too.\n"
+        "With --moves and no --time-limit the layout search has no clock: the same --seed and --threads give the\n"
+        "same layout.\n\n"
+        "Options that do nothing: --cuts, the cut family switches, --fill-grid, --dialect and --save-solution act\n"
+        "on the model and are refused (exit 2) with --solver none or exact, which write none; --seed, --threads\n"
+        "and --moves act on the layout search and are refused with --no-search.");
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 

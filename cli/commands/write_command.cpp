@@ -32,6 +32,9 @@ struct WriteValues {
     ModelOptionValues model;
 };
 
+// From this size on write says how large the model will be.
+constexpr double kLargeModelBytes = 2.0 * 1024 * 1024 * 1024;
+
 std::string outputName(const std::string& output) {
     return output == "-" ? "standard output" : output;
 }
@@ -87,6 +90,12 @@ int runWrite(const WriteValues& values) {
             return kExitOutputFailure;
         }
     }
+    // A model of a few hundred nodes already takes gigabytes: say so before
+    // the disk fills, and write it all the same (the room check above
+    // refuses what cannot fit).
+    if (const double bytes = modelBytesAtLeast(input.n, options.dialect); bytes >= kLargeModelBytes)
+        std::fprintf(stderr, "gridlp: note: the model of %d nodes takes at least %s; writing it\n", input.n,
+                     modelSizeText(bytes).c_str());
     gridlp_report report{};
     const int status =
         values.output == "-"

@@ -46,7 +46,7 @@ bool exactSearchRuns(const std::string& solver, int nodeCount) {
 }
 
 void runExactPhase(const GraphInput& graph, const std::string& solver, std::optional<Clock::time_point> deadline,
-                   const volatile int* cancel, SearchOutcome& search) {
+                   const volatile int* cancel, SearchOutcome& search, const SearchSettings& settings) {
     if (!exactSearchRuns(solver, graph.n)) return;
     const bool alone = solver == "exact";
     double seconds = alone ? kDefaultSecondsAlone : kDefaultSecondsBeforeSolver;
@@ -64,11 +64,21 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
     options.gridSide = side;
     options.startCells = start.data();
     options.cancel = cancel;
+    options.seed = settings.seed;
+    options.threads = settings.threads;
     std::vector<int> cells(static_cast<std::size_t>(graph.n));
     gridlp_search_report report{};
-    if (gridlp_exact_search_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(), edges.weight.data(),
-                                  &options, cells.data(), &report) != GRIDLP_OK)
-        throw SearchError(report.message);
+    int status = GRIDLP_OK;
+    {
+        ProgressLine line("exact search", settings.progress);
+        if (settings.progress != ProgressMode::Off) {
+            options.progress = showSearchProgress;
+            options.progressContext = &line;
+        }
+        status = gridlp_exact_search_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(),
+                                           edges.weight.data(), &options, cells.data(), &report);
+    }
+    if (status != GRIDLP_OK) throw SearchError(report.message);
 
     Layout layout = layoutOfCells(cells, side);
     const double cost = layoutCost(layout, graph);
@@ -89,6 +99,7 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
     search.seconds += report.seconds;
     const std::string verdict =
         report.provenOptimal ? "proven optimal" : "stopped, lower bound " + numberText(report.lowerBound);
+    if (quiet()) return;
     std::fprintf(stderr, "gridlp: exact search: cost %s in %.2f s, %lld nodes (%s)\n", numberText(cost).c_str(),
                  report.seconds, report.moves, verdict.c_str());
     std::fflush(stderr);

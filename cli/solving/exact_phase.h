@@ -26,6 +26,6 @@ SearchBudget searchBudgetBeforeExact(std::optional<double> timeLimit, int nodeCo
 // Throws SearchError when the library refuses the graph.
 void runExactPhase(const GraphInput& graph, const std::string& solver,
                    std::optional<std::chrono::steady_clock::time_point> deadline, const volatile int* cancel,
-                   SearchOutcome& search);
+                   SearchOutcome& search, const SearchSettings& settings = {});
 
 }  // namespace gridlp::cli

@@ -41,6 +41,10 @@ bool freeSpaceIsLocal(long type) {
     }
 }
 
+// HiGHS's WebAssembly memory, and the share of it a model's text may take.
+constexpr double kHighsMemoryBytes = 2147483648.0;
+constexpr double kHighsBytesPerModelByte = 14.0;
+
 }  // namespace
 
 // Every row is a run of "+ NAME" pieces and a relation; a row ends in "\n".
@@ -102,16 +106,26 @@ double freeBytesAt(const std::string& path) {
     return static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
 }
 
+std::string modelSizeText(double bytes) {
+    return bytes >= 9.0e18 ? std::string("more than 8 EiB") : byteSizeText(static_cast<long long>(bytes));
+}
+
 std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice) {
     const double free = freeBytesAt(directory);
     if (free < 0) return "";  // nothing known: the write itself will tell
     const double needed = modelBytesAtLeast(nodeCount, dialect);
     if (needed <= free) return "";
-    const auto bytes = [](double value) {
-        return value >= 9.0e18 ? std::string("more than 8 EiB") : byteSizeText(static_cast<long long>(value));
-    };
-    return "the model of " + std::to_string(nodeCount) + " nodes takes at least " + bytes(needed) + ", but " +
-           directory + " has " + bytes(free) + " free (" + advice + ")";
+    return "the model of " + std::to_string(nodeCount) + " nodes takes at least " + modelSizeText(needed) + ", but " +
+           directory + " has " + modelSizeText(free) + " free (" + advice + ")";
+}
+
+std::string highsMemoryProblem(int nodeCount, int dialect) {
+    const double needed = modelBytesAtLeast(nodeCount, dialect);
+    if (needed * kHighsBytesPerModelByte <= kHighsMemoryBytes) return "";
+    return "HiGHS would run out of memory: the model of " + std::to_string(nodeCount) + " nodes takes at least " +
+           modelSizeText(needed) + ", and HiGHS, as WebAssembly, reads a model in at most " +
+           modelSizeText(kHighsMemoryBytes) + " of memory, about " + modelSizeText(kHighsMemoryBytes / kHighsBytesPerModelByte) +
+           " of model text (--solver cbc reads larger models)";
 }
 
 }  // namespace gridlp::cli

@@ -25,4 +25,14 @@ double freeBytesAt(const std::string& path);
 // to a directory with more room".
 std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice);
 
+// "" when HiGHS can read a model of nodeCount nodes, else why not. HiGHS
+// runs as WebAssembly, whose memory ends at 2 GiB, and reading an LP file
+// takes many times its text there: the 171 MB model of a 110-node graph
+// (floor 137 MiB) was read and solved, those of 120 and 150 nodes (213 and
+// 471 MB, floors 164 and 375 MiB) ended in HiGHS's "Aborted()".
+std::string highsMemoryProblem(int nodeCount, int dialect);
+
+// Text such as "at least 14.2 GiB" for a model floor.
+std::string modelSizeText(double bytes);
+
 }  // namespace gridlp::cli

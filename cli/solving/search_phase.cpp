@@ -82,17 +82,32 @@ Layout layoutOfCells(const std::vector<int>& cells, int side) {
     return layout;
 }
 
-SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel) {
+void showSearchProgress(const gridlp_search_progress* progress, void* line) {
+    static_cast<ProgressLine*>(line)->show(progress->seconds, progress->bestCost, progress->lowerBound);
+}
+
+SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel,
+                           const SearchSettings& settings) {
     const EdgeArrays edges = edgeArrays(graph);
     gridlp_search_options options;
     gridlp_default_search_options(&options);
     options.timeLimit = budget.seconds;
     options.effort = budget.effort;
     options.cancel = cancel;
+    options.seed = settings.seed;
+    options.threads = settings.threads;
     std::vector<int> cells(static_cast<std::size_t>(graph.n));
     gridlp_search_report report{};
-    const int status = gridlp_search_layout_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(),
-                                                  edges.weight.data(), &options, cells.data(), &report);
+    int status = GRIDLP_OK;
+    {
+        ProgressLine line("search", settings.progress);
+        if (settings.progress != ProgressMode::Off) {
+            options.progress = showSearchProgress;
+            options.progressContext = &line;
+        }
+        status = gridlp_search_layout_edges(graph.n, edges.count(), edges.from.data(), edges.to.data(),
+                                            edges.weight.data(), &options, cells.data(), &report);
+    }
     if (status != GRIDLP_OK) throw SearchError(report.message);
 
     SearchOutcome outcome;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/progress_line.h"
+#include "gridlp/layout_search.h"
 #include "input/graph_input.h"
 #include "solving/layout.h"
 
@@ -17,6 +19,16 @@ struct SearchBudget {
     double seconds = 0.0;   // wall clock for the whole search
     long long effort = 0;   // moves of each run, 0 for no limit
 };
+
+// What the command line sets beside the budget.
+struct SearchSettings {
+    unsigned long long seed = 1;
+    int threads = 0;  // 0: one per core
+    ProgressMode progress = ProgressMode::Off;
+};
+
+// The library's progress callback drawing a ProgressLine (the context).
+void showSearchProgress(const gridlp_search_progress* progress, void* line);
 
 // The search could not run (bad weights, not enough memory): what() says why.
 class SearchError : public std::runtime_error {
@@ -59,6 +71,7 @@ double searchSeconds(double seconds);
 SearchBudget searchBudget(std::optional<double> timeLimit, bool searchAlone, int nodeCount);
 
 // Runs the search; throws SearchError.
-SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel);
+SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, const volatile int* cancel,
+                           const SearchSettings& settings = {});
 
 }  // namespace gridlp::cli

@@ -5,11 +5,14 @@
 #include <thread>
 #include <vector>
 
+#include "entry/progress_callback.h"
 #include "entry/search_arguments.h"
 #include "gridlp/layout_search.h"
 #include "search/exact_search.h"
+#include "search/grid_layout.h"
 #include "search/lower_bound.h"
 #include "search/search_driver.h"
+#include "search/search_progress_reporter.h"
 #include "search/sparse_graph.h"
 
 namespace {
@@ -36,7 +39,7 @@ int firstLayoutRuns(int threads) {
 }
 
 int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
-           const std::vector<int>& pinnedCell, int* cells,
+                const std::vector<int>& pinnedCell, int* cells,
                 Clock::time_point start, gridlp_search_report* report) {
     const char* knownMethod = "";
     gridlp::search::ExactRequest request;
@@ -46,6 +49,9 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
     request.cancel = options.cancel;
     request.start = start;
     request.threads = options.threads;
+    gridlp::search::SearchProgress progress;
+    gridlp::search::SearchProgressReporter reporter(progress, start, progressCallback(options));
+    if (options.progress) request.progress = &progress;
     if (options.startCells) {
         request.incumbent.assign(options.startCells, options.startCells + graph.nodeCount);
         // The bound gets the share of the time limit the layout search gives it.
@@ -57,6 +63,8 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
             gridlp::search::layoutLowerBound(graph, grid, gridlp::search::searchBoundLimits(bounding));
         request.knownBound = known.value;
         knownMethod = known.method;
+        progress.offerCost(gridlp::search::layoutCost(graph, grid, request.incumbent));
+        progress.setBound(known.value);
     } else {
         gridlp::search::SearchRequest first;
         first.grid = grid;
@@ -68,12 +76,19 @@ int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, 
         first.threads = firstLayoutRuns(options.threads);
         first.cancel = options.cancel;
         first.start = start;
+        first.progress = request.progress;
         gridlp::search::SearchOutcome found = gridlp::search::searchLayout(graph, first);
         request.incumbent = std::move(found.cells);
         request.knownBound = found.lowerBound;
         knownMethod = found.boundMethod;
     }
+    progress.setPhase(gridlp::search::SearchProgress::Exact);
     const gridlp::search::ExactOutcome outcome = gridlp::search::exactSearch(graph, request);
+    gridlp::search::ProgressSnapshot last = reporter.snapshot();
+    last.bestCost = outcome.cost;
+    last.lowerBound = outcome.lowerBound;
+    last.moves = outcome.nodes;
+    reporter.finish(last);
     std::copy(outcome.cells.begin(), outcome.cells.end(), cells);
     if (report) {
         report->cost = outcome.cost;

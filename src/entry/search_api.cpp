@@ -10,12 +10,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "entry/progress_callback.h"
 #include "entry/search_arguments.h"
 #include "graph/graph.h"
 #include "gridlp/layout_search.h"
 #include "search/cell_occupancy.h"
 #include "search/lower_bound.h"
 #include "search/search_driver.h"
+#include "search/search_progress_reporter.h"
 #include "search/sparse_graph.h"
 
 namespace {
@@ -92,7 +94,15 @@ int search(const SparseGraph& graph, const gridlp_search_options& options, GridS
     request.startCells = options.startCells;
     request.cancel = options.cancel;
     request.start = start;
+    gridlp::search::SearchProgress progress;
+    gridlp::search::SearchProgressReporter reporter(progress, start, progressCallback(options));
+    if (options.progress) request.progress = &progress;
     const gridlp::search::SearchOutcome outcome = gridlp::search::searchLayout(graph, request);
+    gridlp::search::ProgressSnapshot last = reporter.snapshot();
+    last.bestCost = outcome.cost;
+    last.lowerBound = outcome.lowerBound;
+    last.moves = outcome.moves;
+    reporter.finish(last);
     std::copy(outcome.cells.begin(), outcome.cells.end(), cells);
     if (report) {
         report->cost = outcome.cost;

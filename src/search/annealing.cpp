@@ -73,6 +73,9 @@ public:
         double cost = startCost ? *startCost : layoutCost(graph_, grid_, layout_.cells());
         result.cells = layout_.cells();
         result.cost = cost;
+        // Where the caller follows the search, if it does.
+        SearchProgress* const reached = limits.progress;
+        if (reached) reached->offerCost(cost);
         if (meetsBound(cost, limits.lowerBound) || !anythingToMove()) {
             result.end = RunEnd::Bound;
             return result;
@@ -94,12 +97,18 @@ public:
         const int span = std::max(grid_.rows, grid_.columns);
         int radius = goodStart ? std::max(2, span / 8) : span;
         long long moves = 0;
+        // Moves are counted into the progress once per check, not one by one.
+        long long movesReported = 0;
         for (;;) {
             if (limits.effort > 0 && moves == limits.effort) {
                 result.end = RunEnd::Effort;
                 break;
             }
             if (moves % kCheckInterval == 0) {
+                if (reached) {
+                    reached->addMoves(moves - movesReported);
+                    movesReported = moves;
+                }
                 double progress = 0.0;
                 if (limits.effort > 0) {
                     progress = static_cast<double>(moves) / static_cast<double>(limits.effort);
@@ -126,6 +135,7 @@ public:
                 if (moves % snapshotInterval == 0 && cost < result.cost) {
                     result.cost = cost;
                     result.cells = layout_.cells();
+                    if (reached) reached->offerCost(cost);
                 }
             }
             ++moves;
@@ -146,12 +156,14 @@ public:
             }
         }
         result.moves = moves;
+        if (reached) reached->addMoves(moves - movesReported);
         // With no move made the layout is the start, whose cost is known.
         if (moves == 0) return result;
         const double finalCost = layoutCost(graph_, grid_, layout_.cells());
         if (finalCost <= result.cost) {
             result.cost = finalCost;
             result.cells = layout_.cells();
+            if (reached) reached->offerCost(finalCost);
         }
         return result;
     }

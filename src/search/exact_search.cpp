@@ -39,6 +39,8 @@ constexpr std::size_t kSubtreesPerThread = 64;
 // many nodes: past it the tree is never exhausted, and their n searches (and
 // n x n weights) would only delay the search.
 constexpr int kLargestPrecomputed = 64;
+// Tree nodes between counts into the progress: one atomic add per batch.
+constexpr long long kNodesPerProgress = 4096;
 
 int threadCount(int requested) {
     if (requested > 0) return requested;
@@ -185,6 +187,7 @@ public:
         if (cost >= bestCost_.load(std::memory_order_relaxed)) return;
         best_ = cells;
         bestCost_.store(cost, std::memory_order_relaxed);
+        if (request.progress) request.progress->offerCost(cost);
     }
 
     // A bound made safe against rounding: whole weights sum exactly.
@@ -451,6 +454,8 @@ private:
 
     void explore(int depth, double placedCost, int minRow, int minColumn, double inherited) {
         ++nodes_;
+        if (tree_.request.progress && nodes_ % kNodesPerProgress == 0)
+            tree_.request.progress->addMoves(kNodesPerProgress);
         if (tree_.stopRequested()) {
             keepOpen(inherited);
             return;
@@ -513,16 +518,40 @@ ExactOutcome exactSearch(const SparseGraph& graph, const ExactRequest& request) 
     // as open, with their bounds.
     std::atomic<std::size_t> nextSubtree{0};
     std::vector<BranchAndBound> workers(static_cast<std::size_t>(threads), BranchAndBound(tree));
-    auto work = [&](BranchAndBound& worker) {
-        for (std::size_t k = nextSubtree++; k < subtrees.size(); k = nextSubtree++) {
+    // For the progress: the bound of the subtree each thread searches. The
+    // subtrees are taken in order of bound, so the least of these bounds
+    // every layout not yet ruled out.
+    std::vector<std::atomic<double>> searching(static_cast<std::size_t>(threads));
+    for (std::atomic<double>& bound : searching) bound.store(std::numeric_limits<double>::infinity());
+    auto reportOpenBound = [&] {
+        double least = std::numeric_limits<double>::infinity();
+        for (const std::atomic<double>& bound : searching) least = std::min(least, bound.load());
+        if (least == std::numeric_limits<double>::infinity()) return;
+        const double lowered = tree.lowered(least);
+        request.progress->setBound(std::min(tree.bestCost(), tree.whole ? std::ceil(lowered) : lowered));
+    };
+    // A subtree is taken and its bound noted in one step, so that no thread
+    // sees a later subtree's bound while an earlier one is unnoted.
+    std::mutex taking;
+    auto take = [&](int thread) {
+        if (!request.progress) return nextSubtree++;
+        std::lock_guard<std::mutex> lock(taking);
+        const std::size_t k = nextSubtree++;
+        if (k < subtrees.size()) searching[static_cast<std::size_t>(thread)].store(subtrees[k].bound);
+        reportOpenBound();
+        return k;
+    };
+    auto work = [&](int thread) {
+        BranchAndBound& worker = workers[static_cast<std::size_t>(thread)];
+        for (std::size_t k = take(thread); k < subtrees.size(); k = take(thread)) {
             const Subtree& subtree = subtrees[k];
             if (tree.stopped()) worker.keepOpen(subtree.bound);
             else if (tree.mayImprove(subtree.bound)) worker.search(subtree);
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(workers[static_cast<std::size_t>(t)]));
-    work(workers[0]);
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
     for (std::thread& thread : pool) thread.join();
 
     double openBound = std::numeric_limits<double>::infinity();

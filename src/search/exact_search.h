@@ -6,6 +6,7 @@
 
 #include "graph/grid_shape.h"
 #include "search/annealing.h"
+#include "search/search_progress.h"
 #include "search/sparse_graph.h"
 
 namespace gridlp::search {
@@ -19,6 +20,8 @@ struct ExactRequest {
     double knownBound = 0.0;     // a lower bound already known, kept when the tree's is weaker
     int threads = 1;             // threads that share the tree; 0: one per core
     std::vector<int> pinnedCell;  // pinned_nodes.h; empty: nothing pinned
+    // Optional: where the tree reports its best cost, nodes and open bound.
+    SearchProgress* progress = nullptr;
 };
 
 enum class ExactEnd { Proven, Time, Cancel };

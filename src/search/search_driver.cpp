@@ -93,6 +93,8 @@ BoundLimits searchBoundLimits(const SearchRequest& request) {
 
 SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& request) {
     SearchOutcome outcome;
+    SearchProgress* progress = request.progress;
+    if (progress) progress->setPhase(SearchProgress::Bound);
     {
         // A quarter of the time limit: on nug25 and sko49 the quadratic
         // program's 1,000 steps take 0.05 s and 0.27 s, so at 1 s it nearly
@@ -102,6 +104,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         const LayoutBound bound = layoutLowerBound(graph, request.grid, searchBoundLimits(request));
         outcome.lowerBound = bound.value;
         outcome.boundMethod = bound.method;
+        if (progress) progress->setBound(bound.value);
     }
 
     std::atomic<int> boundMetBy{std::numeric_limits<int>::max()};
@@ -113,9 +116,11 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
     limits.pinnedCell = &request.pinnedCell;
+    limits.progress = progress;
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
+        if (progress) progress->setPhase(SearchProgress::Global);
         // Under a time limit the embedding and the angle sweep stop at their
         // shares of it: the annealing keeps the rest.
         StageLimits embeddingLimits;
@@ -132,6 +137,10 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     }
 
     const double globalCost = global.empty() ? 0.0 : layoutCost(graph, request.grid, global);
+    if (progress) {
+        if (!global.empty()) progress->offerCost(globalCost);
+        progress->setPhase(SearchProgress::Refine);
+    }
     const int runs = std::max(1, request.threads);
     std::vector<RunResult> results(static_cast<std::size_t>(runs));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));

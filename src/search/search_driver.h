@@ -21,6 +21,8 @@ struct SearchRequest {
     std::vector<int> pinnedCell;      // pinned_nodes.h; empty: nothing pinned
     const volatile int* cancel = nullptr;
     Clock::time_point start;
+    // Optional: where the search reports its phase, bound and costs.
+    SearchProgress* progress = nullptr;
 };
 
 enum class SearchEnd { Time, Effort, Bound, Cancel };

@@ -109,7 +109,7 @@ try {
         writeFileSync(bigPath, bigEdges.join("\n") + "\n");
         const scratch = mkdtempSync(join(work, "scratch-"));
         const started = Date.now();
-        const run = spawnSync(gridlp, ["solve", bigPath, "--time-limit", "2"],
+        const run = spawnSync(gridlp, ["solve", bigPath, "--solver", "cbc", "--time-limit", "2"],
                               { encoding: "utf8", env: { ...process.env, TMPDIR: scratch } });
         const seconds = (Date.now() - started) / 1000;
         const status = run.stdout.split("\n").find((l) => l.startsWith("status: ")) ?? "";
@@ -118,6 +118,17 @@ try {
         if (run.status !== 0 || status !== "status: feasible (search; no time left for the solver)" || !noted || left.length)
             failures.push(`time limit 2 on 200 nodes: exit ${run.status}, ${status}, left ${left}\n${run.stderr.slice(-800)}`);
         else console.log(`200 nodes, --time-limit 2: the search's layout after ${seconds.toFixed(1)} s`);
+
+        // HiGHS, whose WebAssembly memory ends at 2 GiB, would abort reading
+        // this model: it is not written, and the search's layout answers.
+        const highs = spawnSync(gridlp, ["solve", bigPath, "--time-limit", "2", "--quiet"],
+                                { encoding: "utf8", env: { ...process.env, TMPDIR: scratch } });
+        const highsStatus = highs.stdout.split("\n").find((l) => l.startsWith("status: ")) ?? "";
+        if (highs.status !== 0 || highsStatus !== "status: feasible (search; no model: too large for HiGHS)" ||
+            !/HiGHS would run out of memory: the model of \d+ nodes takes at least/.test(highs.stderr) ||
+            /Aborted/.test(highs.stderr) || readdirSync(scratch).length)
+            failures.push(`HiGHS on 200 nodes: exit ${highs.status}, ${highsStatus}\n${highs.stderr.slice(-800)}`);
+        else console.log("200 nodes with HiGHS: refused before the model, the search's layout answers");
     }
 } finally {
     rmSync(work, { recursive: true, force: true });

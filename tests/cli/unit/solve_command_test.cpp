@@ -29,12 +29,12 @@ Outcome solveWith(std::vector<std::string> args) {
     return {status, testing::internal::GetCapturedStderr()};
 }
 
-TEST(SolveCommand, RefusesATimeLimitThatIsNoPositiveFiniteNumber) {
-    for (const char* value : {"nan", "0", "-1", "inf", "abc", "1e400", "", "5s"}) {
+TEST(SolveCommand, RefusesATimeLimitThatIsNoFiniteNumberOfSeconds) {
+    for (const char* value : {"nan", "-1", "-0.5", "inf", "abc", "1e400", "", "5s", "None"}) {
         SCOPED_TRACE(value);
         const Outcome run = solveWith({"graph.edges", "--time-limit", value});
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.error.find("gridlp: --time-limit: expected a number of seconds above 0, found '" +
+        EXPECT_NE(run.error.find("gridlp: --time-limit: expected a number of seconds (0 or none for no limit), found '" +
                                  std::string(value) + "'\n"),
                   std::string::npos)
             << run.error;
