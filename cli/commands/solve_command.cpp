@@ -551,7 +551,7 @@ int runSolve(const SolveValues& values) {
 void addSolveCommand(CLI::App& app) {
     auto values = std::make_shared<SolveValues>();
     CLI::App* solve = app.add_subcommand("solve", "Lay a graph out: the layout search, then a solver on the model started from its layout");
-    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT, GraphML, GML, GEXF, Pajek or QAPLIB; - for standard input")
         ->required();
     solve->add_option("--solver", values->solver,
                       "MIP solver: highs (the default), cbc or glpk, after the library's exact search on graphs of up to 16 "
@@ -597,7 +597,9 @@ void addSolveCommand(CLI::App& app) {
         "same layout.\n\n"
         "Options that do nothing: --cuts, the cut family switches, --fill-grid, --dialect and --save-solution act\n"
         "on the model and are refused (exit 2) with --solver none or exact, which write none; --seed, --threads\n"
-        "and --moves act on the layout search and are refused with --no-search.");
+        "and --moves act on the layout search and are refused with --no-search.\n\n"
+        "Grid: --grid RxC (or N) lays the graph out on R rows and C columns; --fixed FILE pins nodes to cells\n"
+        "('name row column' lines, from 0). A QAPLIB file (.dat, or --format qaplib) brings its own grid.");
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 

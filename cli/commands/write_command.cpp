@@ -161,7 +161,10 @@ void addWriteCommand(CLI::App& app) {
                     "Write even when the destination's file system has less free space than the model needs");
     write->footer(
         "Formats: a weight matrix (rows of numbers, optional header row and name column), an edge list\n"
-        "('u v [weight]' per line, '#' comments), Graphviz DOT or GraphML.\n\n"
+        "('u v [weight]' per line, '#' comments), Graphviz DOT, GraphML, GML, GEXF, Pajek, or a QAPLIB\n"
+        "instance (.dat), whose grid the model takes.\n\n"
+        "Grid: --grid RxC (or N) writes the model on R rows and C columns; --fixed FILE pins nodes to cells\n"
+        "('name row column' lines, from 0), each a row of the model.\n\n"
         "Examples:\n"
         "  gridlp write examples/graphs/grid3x3.edges -o grid3x3.lp\n"
         "  gridlp write - --cuts all --stats < graph.csv > graph.lp\n\n"
