@@ -94,8 +94,9 @@ def grid_for(graph, rows, columns, fixed):
             raise TypeError("the pin of node %r must be a (row, column) pair, not %r" % (node, place)) from None
         row = checked_integer("the row of node %r" % (node,), row, 0, INT_MAX)
         column = checked_integer("the column of node %r" % (node,), column, 0, INT_MAX)
-        width = columns if columns else _library.call("gridlp_grid_side")(graph.node_count)
-        if column >= width or (rows and row >= rows) or row * width + column > INT_MAX:
+        side = _library.call("gridlp_grid_side")(graph.node_count)
+        height, width = (rows, columns) if rows else (side, side)
+        if row >= height or column >= width:
             raise ValueError("node %r is pinned to (%d, %d), outside the grid" % (node, row, column))
         nodes.append(index[node])
         cells.append(row * width + column)
