@@ -184,6 +184,24 @@ class GridAndPins(unittest.TestCase):
         self.assertRegex(done.stdout, r"\+\s*x_0_0_0\s*=\s*1")
         self.assertRegex(done.stdout, r"\+\s*x_9_1_4\s*=\s*1")
 
+    @unittest.skipUnless(on_path("glpsol"), "GLPK's glpsol is not installed")
+    def test_a_raw_glpk_file_is_read_with_the_columns_of_the_grids_model(self):
+        model, raw = os.path.join(self.tmp, "portable.lp"), os.path.join(self.tmp, "raw.txt")
+        done = self.run_tool(["write", self.graph, "--grid", "2x5", "--fixed", self.pins, "--dialect", "portable",
+                              "-o", model])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        subprocess.run(["glpsol", "--lp", model, "--write", raw], check=True, capture_output=True, timeout=300)
+        shown = self.run_tool(["layout", self.graph, raw, "--solution-format", "glpk-raw", "--grid", "2x5",
+                               "--fixed", self.pins, "--json", "-"])
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        answer = json.loads(shown.stdout)
+        self.check_layout(answer, "glpk-raw")
+        self.assertEqual(answer["cost"], self.optimum)
+        # On the default square the file's columns are no model of the graph.
+        square = self.run_tool(["layout", self.graph, raw, "--solution-format", "glpk-raw"])
+        self.assertEqual(square.returncode, 2, square.stderr)
+        self.assertIn("no model of this graph", square.stderr)
+
     def test_qaplib_files_are_read_by_their_content_on_their_own_grid(self):
         for name, grid, half_optimum in (("nug25.dat", (5, 5), 1872), ("nug30.dat", (5, 6), 3062)):
             with self.subTest(instance=name):
