@@ -257,7 +257,7 @@ struct SolveRun {
     std::optional<SearchOutcome> search;
     SolverPart solverPart;
 
-    // --time-limit given: the limit then binds --moves' search too.
+    // --time-limit given (0 and none too): the default limit then does not apply.
     bool timeLimitGiven = values.timeLimitOption && values.timeLimitOption->count() > 0;
 
     explicit SolveRun(const SolveValues& given) : values(given) {
@@ -378,9 +378,9 @@ PhaseEnd searchLayouts(SolveRun& run) {
                                                                 : searchBudget(run.timeLimit, run.searchAlone, n);
     if (run.values.moves > 0) {
         // A number of moves and no clock: the same seed gives the same layout.
-        // A --time-limit given as well still stops the search.
+        // A --time-limit above 0 given as well still stops the search.
         budget.effort = run.values.moves;
-        if (!run.timeLimitGiven) budget.seconds = 0.0;
+        if (!run.timeLimit) budget.seconds = 0.0;
     }
     SearchSettings settings;
     settings.seed = run.values.seed;

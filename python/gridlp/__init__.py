@@ -4,10 +4,13 @@ cell, minimising the sum of edge weight x grid (row plus column) distance.
     write_model(graph, path)   the integer program (CPLEX LP) through libgridlp
     search_layout(graph)       a layout from the library's search, with a lower bound
     solve(graph)               the layout a MIP solver finds, through the gridlp tool
+                               (Ctrl-C raises KeyboardInterrupt with .layout, the best so far)
     Layout.pos()               positions for networkx.draw
 
 graph is a networkx graph, a square numpy array or list of lists, or a scipy
-sparse matrix.
+sparse matrix. As in the gridlp tool, the weights of a pair given more than
+one edge (both ways in a DiGraph, parallel edges) add up and a pair lighter
+than 0.5 is no edge of the model; each gives a warning.
 """
 from .errors import GraphInputError, GridlpError
 from .layout import Layout

@@ -2,17 +2,28 @@
 with their names, and the weight of every pair i < j.
 
 Accepted: a networkx graph (the weight from an edge attribute, 1 where it is
-missing; parallel edges of a multigraph add up; self-loops carry no cost on
-the grid and are ignored), a square matrix as a numpy array or a list of
-lists, and a scipy sparse matrix. A matrix is symmetric or holds its weights in
-one triangle only, as the gridlp tool reads matrix files; its diagonal is
-ignored.
+missing; self-loops carry no cost on the grid and are ignored), a square matrix
+as a numpy array or a list of lists, and a scipy sparse matrix. A matrix is
+symmetric or holds its weights in one triangle only, as the gridlp tool reads
+matrix files; its diagonal is ignored.
+
+Where the tool prints a note, a warning says the same: the weights of a pair
+given more than one edge (both ways in a directed graph, parallel edges of a
+multigraph) add up, as the tool adds up the edges of a DOT or GraphML file,
+since the cost of a layout is a sum over the edges; and a pair lighter than
+0.5 is no edge of the model.
 """
 import ctypes
 import math
 import numbers
+import os
+import sys
+import warnings
 
 from .errors import GraphInputError
+
+# The least weight of a pair that makes an edge of the model.
+LEAST_EDGE_WEIGHT = 0.5
 
 
 class WeightedGraph:
@@ -68,25 +79,23 @@ def _is_networkx(graph):
 def _from_networkx(graph, weight):
     names = list(graph.nodes())
     index = {name: i for i, name in enumerate(names)}
-    directed = {}
+    pairs = {}
+    merged = []
     for u, v, data in graph.edges(data=True):
         if u == v:
             continue
-        value = data.get(weight, 1)
-        w = _checked_weight(value, "edge %r - %r" % (u, v))
-        key = (index[u], index[v]) if graph.is_directed() else tuple(sorted((index[u], index[v])))
-        directed[key] = directed.get(key, 0.0) + w if graph.is_multigraph() else w
-    pairs = {}
-    for (i, j), w in directed.items():
-        if i > j and (j, i) in directed:
-            if directed[(j, i)] != w:
-                raise GraphInputError("edge %r -> %r has weight %r but %r -> %r has %r; the grid "
-                                      "distance has no direction, so give both the same weight"
-                                      % (names[j], names[i], directed[(j, i)], names[i], names[j], w))
-            continue
-        if w > 0:
-            pairs[(min(i, j), max(i, j))] = w
-    return WeightedGraph(names, pairs)
+        w = _checked_weight(data.get(weight, 1), "edge %r - %r" % (u, v))
+        key = tuple(sorted((index[u], index[v])))
+        if key in pairs:
+            merged.append(key)
+        pairs[key] = pairs.get(key, 0.0) + w
+    if merged:
+        count = len(set(merged))
+        i, j = merged[0]
+        warnings.warn("%d %s given more than one edge (parallel or both ways); their weights add up "
+                      "(the first: %r - %r)" % (count, "pair of nodes was" if count == 1 else "pairs of nodes were",
+                                                 names[i], names[j]), stacklevel=_caller_level())
+    return WeightedGraph(names, {key: w for key, w in pairs.items() if w > 0})
 
 
 def _pairs_of_triangles(n, entries):
@@ -156,15 +165,46 @@ def _from_dense(matrix):
     return WeightedGraph(list(range(n)), _pairs_of_triangles(n, entries))
 
 
+def _caller_level():
+    # The warning points at the caller's line: the frames of this package
+    # between it and warnings.warn are skipped.
+    level, frame = 1, sys._getframe(1)
+    package = os.path.dirname(os.path.abspath(__file__))
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == package:
+        level, frame = level + 1, frame.f_back
+    return level
+
+
+def _warn_light_pairs(graph):
+    # The model makes an edge of a weight of 0.5 or more only: a lighter pair
+    # is passed on as it was given, but whoever gave it meant an edge.
+    light = [(key, w) for key, w in graph.pairs.items() if w < LEAST_EDGE_WEIGHT]
+    if not light:
+        return
+    (i, j), w = light[0]
+    warnings.warn("%d %s less than 0.5 and %s of the model (the first: %r - %r, %r)"
+                  % (len(light), "edge weighs" if len(light) == 1 else "edges weigh",
+                     "is no edge" if len(light) == 1 else "are no edges", graph.names[i], graph.names[j], w),
+                  stacklevel=_caller_level())
+    if len(light) == len(graph.pairs):
+        warnings.warn("every weight is below 0.5, so the model has no edge and every layout costs 0; multiply "
+                      "the weights by %r to bring the largest to 1" % (1 / max(graph.pairs.values()),),
+                      stacklevel=_caller_level())
+
+
 def weighted_graph(graph, weight="weight"):
-    """The WeightedGraph of any accepted input."""
+    """The WeightedGraph of any accepted input, with the warnings the tool
+    gives as notes."""
     if isinstance(graph, WeightedGraph):
         return graph
     if _is_networkx(graph):
-        return _from_networkx(graph, weight)
-    if type(graph).__module__.startswith("scipy.sparse"):
-        return _from_sparse(graph)
-    if isinstance(graph, (str, bytes)) or not hasattr(graph, "__len__"):
+        converted = _from_networkx(graph, weight)
+    elif type(graph).__module__.startswith("scipy.sparse"):
+        converted = _from_sparse(graph)
+    elif isinstance(graph, (str, bytes)) or not hasattr(graph, "__len__"):
         raise GraphInputError("expected a networkx graph, a square matrix (numpy array or list of "
                               "lists) or a scipy sparse matrix, not %s" % type(graph).__name__)
-    return _from_dense(graph)
+    else:
+        converted = _from_dense(graph)
+    _warn_light_pairs(converted)
+    return converted

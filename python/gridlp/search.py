@@ -1,6 +1,7 @@
 """Layouts from the library's own search, without a solver."""
 import ctypes
 import math
+import random
 
 from . import _library
 from .arguments import INT_MAX, LONG_LONG_MAX, UNSIGNED_LONG_LONG_MAX, checked_integer, checked_seconds
@@ -59,8 +60,10 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
 
     effort: moves tried by each run (0: no limit; with a limit on moves and
     time_limit=0 the same seed gives the same layout). seed: from 0 to
-    2**64 - 1, None for the library's default seed. threads: independent
-    runs in parallel, 0 for one per core. grid_side: 0 for the model's side.
+    2**64 - 1; None for a seed drawn from Python's random module, as
+    networkx takes seed=None (random.seed makes it repeatable). threads:
+    independent runs in parallel, 0 for one per core. grid_side: 0 for the
+    model's side. weight: the edge attribute of a networkx graph's weights.
     rows, columns: the grid's shape, both or neither (neither: the square of
     grid_side); rows * columns must hold the nodes, and a grid_side other
     than 0 must equal both. fixed: {node: (row, column)}, nodes named as in
@@ -75,8 +78,9 @@ def search_layout(graph, time_limit=1.0, seed=1, effort=0, threads=0, grid_side=
     _library.call("gridlp_default_search_options")(ctypes.byref(options))
     options.timeLimit = checked_seconds("time_limit", time_limit)
     options.effort = checked_integer("effort", effort, 0, LONG_LONG_MAX)
-    if seed is not None:
-        options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
+    if seed is None:
+        seed = random.getrandbits(64)
+    options.seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
     options.threads = checked_integer("threads", threads, 0, INT_MAX)
     options.gridSide = checked_integer("grid_side", grid_side, 0, INT_MAX)
     shape = _grid_shape(options.gridSide, rows, columns)

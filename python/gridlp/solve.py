@@ -6,6 +6,7 @@ import signal
 import subprocess
 import tempfile
 
+from . import _library
 from .arguments import checked_path, checked_seconds
 from .errors import GridlpError
 from .graph_input import weighted_graph
@@ -25,12 +26,66 @@ _FAMILY_OPTIONS = {
 }
 
 
+# solve's time limit when none is given. The tool has none of its own and
+# runs its solver until it proves the optimum, which on a graph of a few
+# dozen nodes can take hours: a call as short as `solve(G)` should answer.
+DEFAULT_TIME_LIMIT = 60.0
+
+
+def _interrupted(layout):
+    # A KeyboardInterrupt of Python's own type, so that an uncaught one ends
+    # the program by SIGINT as Ctrl-C does, with the layout beside it.
+    stopped = KeyboardInterrupt("solve was interrupted; %s" % (
+        "the best layout so far is in .layout" if layout is not None else "no layout had been found"))
+    stopped.layout = layout
+    return stopped
+
+
+def _loaded_library_path():
+    # The file of the libgridlp.so that search_layout and write_model use, or
+    # None when it cannot be loaded.
+    try:
+        name = _library.library()._name
+    except GridlpError:
+        return None
+    if os.sep in name:
+        return os.path.realpath(name)
+    # Found on the system's library path by its bare name: the loader knows where.
+    try:
+        with open("/proc/self/maps", encoding="utf-8", errors="replace") as maps:
+            for line in maps:
+                path = line.split(None, 5)[-1].strip()
+                if os.path.basename(path).startswith("libgridlp.so"):
+                    return os.path.realpath(path)
+    except OSError:
+        pass
+    return None
+
+
+def _tools_beside(library):
+    # The tool of the same build or installation as the library: build/cli/
+    # beside build/libgridlp.so, PREFIX/bin beside PREFIX/lib (or lib64, or
+    # Debian's lib/<triplet>).
+    folder = os.path.dirname(library)
+    yield os.path.join(folder, "cli", "gridlp")
+    yield os.path.join(folder, os.pardir, "bin", "gridlp")
+    yield os.path.join(folder, os.pardir, os.pardir, "bin", "gridlp")
+
+
 def find_tool(tool=None):
-    """The gridlp tool: tool if given, else $GRIDLP_TOOL, else gridlp on the PATH."""
-    found = tool or os.environ.get("GRIDLP_TOOL") or shutil.which("gridlp")
+    """The gridlp tool: tool if given, else $GRIDLP_TOOL, else the tool of the
+    build tree or install prefix of the library this package loads (as found
+    by $GRIDLP_LIBRARY, beside the package or on the library path), else
+    gridlp on the PATH."""
+    found = tool or os.environ.get("GRIDLP_TOOL")
     if not found:
-        raise GridlpError("the gridlp tool was not found: install it (make install), put it on the "
-                          "PATH or set GRIDLP_TOOL to it")
+        library = _loaded_library_path()
+        beside = [path for path in _tools_beside(library) if os.access(path, os.X_OK)] if library else []
+        found = os.path.normpath(beside[0]) if beside else shutil.which("gridlp")
+    if not found:
+        raise GridlpError("the gridlp tool was not found beside the library (%s), nor on the PATH: install it "
+                          "(make install), put it on the PATH or set GRIDLP_TOOL to it"
+                          % (_loaded_library_path() or "libgridlp.so not loaded"))
     checked_path("tool", found)
     return found
 
@@ -70,9 +125,12 @@ def _tool_message(stderr, status):
     return "gridlp solve failed (exit status %d): %s" % (status, text)
 
 
-# How long the tool has to end after each step of _interrupt: enough for it
-# to stop its solver and remove its files, short enough that Ctrl-C is felt.
-_STOP_GRACE_SECONDS = 2.0
+# How long the tool has to end after each step of _interrupt. Asked with
+# SIGINT, it asks its solver to stop, ends it 5 s later (SIGTERM) and 2 s
+# after that for good (SIGKILL), then writes the best layout it has: the
+# grace covers that, so that the layout comes back. SIGTERM, a second
+# signal to the tool, makes it stop at once.
+_STOP_GRACE_SECONDS = {signal.SIGINT: 10.0, signal.SIGTERM: 2.0}
 
 
 def _run_tool(command, text, environment):
@@ -95,16 +153,16 @@ def _run_tool(command, text, environment):
 
 def _interrupt(tool):
     # The tool is asked to stop as a terminal's Ctrl-C asks it (SIGINT): it
-    # stops its solver and removes its scratch files. A tool that has not
-    # ended a grace period later gets SIGTERM, and one that still runs SIGKILL
-    # with everything of its process group. Another Ctrl-C meanwhile moves to
-    # the next step at once. Its output is read while it ends, so that a full
-    # pipe cannot hold it up.
+    # stops its solver, writes its best layout and removes its scratch files.
+    # A tool that has not ended a grace period later gets SIGTERM, and one
+    # that still runs SIGKILL with everything of its process group. Another
+    # Ctrl-C meanwhile moves to the next step at once. Its output is read
+    # while it ends, so that a full pipe cannot hold it up.
     for step in (signal.SIGINT, signal.SIGTERM):
         try:
             if tool.poll() is None:
                 tool.send_signal(step)
-            tool.communicate(timeout=_STOP_GRACE_SECONDS)
+            tool.communicate(timeout=_STOP_GRACE_SECONDS[step])
             return
         except (KeyboardInterrupt, subprocess.TimeoutExpired):
             pass
@@ -174,18 +232,45 @@ def _is_number(value):
     return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
-def solve(graph, solver="highs", time_limit=None, cuts="default", weight="weight", tool=None):
-    """Solves the model of graph with solver ("highs", "cbc" or "glpk"; "exact"
-    for the library's own exact search alone, no model) through
-    the gridlp tool and returns the Layout it found: its cost, the best bound
-    the solver proved, and optimal True only when the solver proved it.
-    time_limit: seconds (None: no limit); a limit can leave a layout that is
-    not proven optimal. Raises GridlpError with the tool's message when the
-    tool finds no layout or cannot run the solver, and GridlpError too when
-    the tool cannot be started or ends without the JSON answer of a layout.
-    Ctrl-C stops the tool and its solver (SIGINT, then SIGTERM, then SIGKILL,
-    a short while apart), waits for it, removes the scratch files and raises
-    KeyboardInterrupt."""
+def solve(graph, solver="highs", time_limit=DEFAULT_TIME_LIMIT, cuts="default", weight="weight", tool=None):
+    """Lays graph out through the gridlp tool (`gridlp solve --json`): the
+    library's layout search, then the exact search on small graphs and a MIP
+    solver on the model started from the search's layout. Returns the Layout
+    found: its cost, the best bound proven, and optimal True only when it was
+    proven optimal.
+
+    graph: a networkx graph, a square numpy array or list of lists, or a scipy
+    sparse matrix (see write_model). weight: the edge attribute holding a
+    networkx graph's weights (1 where it is missing). The weights of a pair
+    given more than one edge (both ways in a DiGraph, a multigraph's parallel
+    edges) add up and a pair lighter than 0.5 is no edge, each with a warning,
+    as the tool notes them.
+
+    solver: "highs", "cbc" or "glpk"; "exact" for the library's exact search
+    alone (no model). time_limit: seconds for the whole run, 60 by default;
+    None for no limit (the solver then runs until it proves the optimum,
+    which can take hours). A limit can leave a layout that is not proven
+    optimal. cuts: "default", "all", "none", "triangles", or a set of
+    families such as {"symmetry", "cliques"}. tool: the gridlp tool to run;
+    by default $GRIDLP_TOOL, else the tool beside the library this package
+    loads (build/cli/gridlp beside build/libgridlp.so, or PREFIX/bin beside
+    PREFIX/lib), else gridlp on the PATH.
+
+    Raises GridlpError with the tool's message when the tool finds no layout
+    or cannot run the solver, and GridlpError too when the tool cannot be
+    started or ends without the JSON answer of a layout.
+
+    Ctrl-C asks the tool to stop (SIGINT, as a terminal does), waits for it
+    to stop its solver and write its best layout (up to 10 s; a second Ctrl-C
+    cuts this short), then sends SIGTERM, and 2 s later SIGKILL, to a tool
+    that goes on. It removes the scratch files and raises KeyboardInterrupt
+    whose attribute layout is the best layout the tool had found (the layout
+    search's or the solver's), or None when it had none or was ended:
+
+        try:
+            layout = gridlp.solve(G)
+        except KeyboardInterrupt as stopped:
+            layout = stopped.layout"""
     if solver not in SOLVERS:
         raise ValueError("solver must be one of %s, not %r" % (", ".join(SOLVERS), solver))
     if time_limit is not None:
@@ -204,6 +289,18 @@ def solve(graph, solver="highs", time_limit=None, cuts="default", weight="weight
         except OSError as error:
             raise GridlpError("the gridlp tool %s cannot be run: %s" % (command[0], error.strerror),
                               errno=error.errno) from None
+        except KeyboardInterrupt:
+            # Stopped by SIGINT, the tool writes the best layout it has.
+            raise _interrupted(_interrupted_layout(result, graph)) from None
         if done.returncode != 0:
             raise GridlpError(_tool_message(done.stderr, done.returncode), done.returncode)
         return _answer_layout(result, graph)
+
+
+def _interrupted_layout(path, graph):
+    if not os.path.exists(path):
+        return None
+    try:
+        return _answer_layout(path, graph)
+    except GridlpError:
+        return None

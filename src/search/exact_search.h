@@ -19,9 +19,9 @@ struct ExactRequest {
     std::vector<int> incumbent;  // the cell of every node: the first layout to beat
     double knownBound = 0.0;     // a lower bound already known, kept when the tree's is weaker
     int threads = 1;             // threads that share the tree; 0: one per core
-    std::vector<int> pinnedCell;  // pinned_nodes.h; empty: nothing pinned
     // Optional: where the tree reports its best cost, nodes and open bound.
     SearchProgress* progress = nullptr;
+    std::vector<int> pinnedCell;  // pinned_nodes.h; empty: nothing pinned
 };
 
 enum class ExactEnd { Proven, Time, Cancel };

@@ -115,8 +115,8 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.cancel = request.cancel;
     limits.lowerBound = outcome.lowerBound;
     limits.boundMetBy = &boundMetBy;
-    limits.pinnedCell = &request.pinnedCell;
     limits.progress = progress;
+    limits.pinnedCell = &request.pinnedCell;
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {

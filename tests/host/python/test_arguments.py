@@ -1,6 +1,8 @@
 """Arguments that C would read otherwise than the caller wrote them: a path
 cut at a NUL, an integer wrapped to the width of its field. They are refused
 before the library is called, with the argument's name in the message."""
+import random
+
 import networkx as nx
 import numpy as np
 import pytest
@@ -41,7 +43,7 @@ def test_search_refuses_numbers_its_fields_cannot_hold(arguments, error, words):
         assert word in str(raised.value)
 
 
-def test_seed_none_is_the_default_seed_and_numpy_integers_are_integers():
+def test_seed_none_draws_from_random_and_numpy_integers_are_integers():
     # A limit on moves and none on time: the seed alone decides the layout.
     graph = nx.gnp_random_graph(30, 0.2, seed=4)
 
@@ -49,7 +51,13 @@ def test_seed_none_is_the_default_seed_and_numpy_integers_are_integers():
         return gridlp.search_layout(graph, time_limit=0, effort=3000, threads=1, **seed).cells
 
     default = cells()
-    assert cells(seed=None) == default
     assert cells(seed=np.int64(1)) == default
     # The seed does reach the search: another one leads elsewhere.
     assert any(cells(seed=s) != default for s in (2, 3, 2**64 - 1))
+    # None draws the seed from Python's random module, as networkx does:
+    # random.seed repeats it, and different draws lead elsewhere.
+    random.seed(11)
+    drawn = cells(seed=None)
+    random.seed(11)
+    assert cells(seed=None) == drawn
+    assert any(cells(seed=None) != drawn for _ in range(3))

@@ -39,6 +39,11 @@ def test_cmake_install_finds_the_library_beside_the_package(tmp_path):
     loaded = run_python(USE, tmp_path, PYTHONPATH=str(packages[0].parent))
     assert loaded == str(packages[0] / "libgridlp.so")
     assert os.path.realpath(loaded).startswith(str(prefix / "lib"))
+    # solve finds the tool of the same prefix, with no GRIDLP_TOOL and no
+    # gridlp on the PATH.
+    found = run_python("from gridlp.solve import find_tool; print(find_tool())", tmp_path,
+                       PYTHONPATH=str(packages[0].parent), GRIDLP_TOOL="", PATH="/usr/bin:/bin")
+    assert found == str(prefix / "bin" / "gridlp")
 
 
 def test_pip_installs_offline(tmp_path):

@@ -1,5 +1,6 @@
 """Ctrl-C during a long call of the package: the call stops within seconds
-and the program ends with KeyboardInterrupt, leaving no file behind.
+and the program ends with KeyboardInterrupt (solve's carries the best layout
+so far), leaving no file behind.
 
 Each case runs in its own interpreter, which prints a line just before the
 long call; the test sends it SIGINT a second later and waits a generous while
@@ -107,6 +108,25 @@ def test_ctrl_c_stops_the_call_with_keyboard_interrupt(tmp_path, stand_ins, long
     status, output, errors = interrupted_run(tmp_path, long_call, under_way, stand_ins)
     assert status == -signal.SIGINT, errors  # Python ends by SIGINT on an uncaught KeyboardInterrupt
     assert output == ""  # after "calling", nothing: the call never returned
-    assert "KeyboardInterrupt" in errors.splitlines(), errors
+    ending = errors.splitlines()[-1] if errors else ""
+    assert ending == "KeyboardInterrupt" or ending.startswith("KeyboardInterrupt: solve was interrupted"), errors
     assert errors.count("Traceback") == 1, errors
+    assert [p.name for p in tmp_path.iterdir()] == ["fifo.lp"]
+
+
+@pytest.mark.parametrize("solver", ["cbc", "highs"])
+def test_ctrl_c_in_solve_gives_the_best_layout_so_far(tmp_path, stand_ins, solver):
+    # The tool, asked to stop, stops its solver and writes the best layout it
+    # has: the search's at least, a valid layout of every node.
+    long_call = textwrap.dedent("""\
+        try:
+            gridlp.solve(nx.gnp_random_graph(22, 0.5, seed=5), solver=%r, time_limit=60, tool=%r)
+        except KeyboardInterrupt as stopped:
+            layout = stopped.layout
+            print(len(layout.cells), len(set(layout.cells.values())), layout.cost >= layout.bound > 0,
+                  flush=True)
+        """) % (solver, os.environ.get("GRIDLP_TOOL", ""))
+    status, output, errors = interrupted_run(tmp_path, long_call, "**/gridlp-solve-*/model.lp", stand_ins)
+    assert status == 0, errors
+    assert output == "22 22 True\nreturned\n", errors
     assert [p.name for p in tmp_path.iterdir()] == ["fifo.lp"]

@@ -1,0 +1,4 @@
+library(testthat)
+library(gridlp)
+
+test_check("gridlp")
