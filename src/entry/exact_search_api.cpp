@@ -39,7 +39,7 @@ int firstLayoutRuns(int threads) {
 }
 
 int exactSearch(const SparseGraph& graph, const gridlp_search_options& options, GridShape grid,
-                const std::vector<int>& pinnedCell, int* cells,
+           const std::vector<int>& pinnedCell, int* cells,
                 Clock::time_point start, gridlp_search_report* report) {
     const char* knownMethod = "";
     gridlp::search::ExactRequest request;
