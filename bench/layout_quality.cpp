@@ -2,7 +2,7 @@
 //   gridlp_layout_quality graph DESCRIPTION      an edge list on standard output
 //   gridlp_layout_quality search FILE SECONDS [SEED [THREADS]]
 //       one line: cost, bound, seconds, moves, stop reason and peak memory.
-//   gridlp_layout_quality qaplib FILE SECONDS [SEED]
+//   gridlp_layout_quality qaplib FILE SECONDS [SEED [THREADS]]
 //       a QAPLIB instance on its own grid: the search's cost, the same layout's
 //       half QAP objective, the library's lower bound on that grid and its method.
 #include <sys/resource.h>
@@ -51,7 +51,7 @@ int search(const std::string& path, double seconds, unsigned long long seed, int
     return 0;
 }
 
-int qaplib(const std::string& path, double seconds, unsigned long long seed) {
+int qaplib(const std::string& path, double seconds, unsigned long long seed, int threads) {
     const gridlp::bench::QaplibInstance instance = gridlp::bench::readQaplib(path);
     const gridlp::bench::EdgeListGraph& graph = instance.graph;
     const long long edges = static_cast<long long>(graph.from.size());
@@ -62,6 +62,7 @@ int qaplib(const std::string& path, double seconds, unsigned long long seed) {
     // A rectangle is given as a shape; a square by its side, as before.
     gridlp_grid rectangle{instance.rows, instance.columns, 0, nullptr, nullptr};
     options.gridSide = instance.side;
+    options.threads = threads;
     if (instance.side == 0) options.grid = &rectangle;
     std::vector<int> cells(static_cast<std::size_t>(graph.nodes));
     gridlp_search_report searched{};
@@ -101,13 +102,14 @@ int main(int argc, char** argv) {
         if (command == "search" && argc >= 4 && argc <= 6)
             return search(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
                           argc > 5 ? std::atoi(argv[5]) : 0);
-        if (command == "qaplib" && (argc == 4 || argc == 5))
-            return qaplib(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
+        if (command == "qaplib" && argc >= 4 && argc <= 6)
+            return qaplib(argv[2], std::atof(argv[3]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
+                          argc > 5 ? std::atoi(argv[5]) : 0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gridlp_layout_quality: %s\n", error.what());
         return 1;
     }
     std::fprintf(stderr, "usage: gridlp_layout_quality graph KIND:ARGS:SEED | search FILE SECONDS [SEED [THREADS]]"
-                 " | qaplib FILE SECONDS [SEED]\n");
+                 " | qaplib FILE SECONDS [SEED [THREADS]]\n");
     return 2;
 }

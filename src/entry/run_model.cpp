@@ -34,7 +34,8 @@ Graph readRunGraph(const double* weights, int rowStride, int nodeCount, const Ru
     // node count and grid side before the storage is taken, the edges once
     // they are read.
     nNodes = nodeCount;
-    iMax = grid.shape.rows > 0 ? std::max(grid.shape.rows, grid.shape.columns) : gridSideFor(nodeCount);
+    const GridShape shape = gridShapeFor(grid, nodeCount);
+    iMax = std::max(shape.rows, shape.columns);
     Graph graph = readGraph(weights, rowStride, nodeCount, options.fillGrid, grid);
     nEdges = graph.edgeCount;
     edgeDensity = graph.density;

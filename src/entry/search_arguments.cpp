@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "entry/grid_check.h"
 #include "graph/graph.h"
 #include "search/cell_occupancy.h"
 
@@ -13,8 +15,9 @@ namespace gridlp::entry {
 
 namespace {
 
-// Largest side whose cells an int can number.
-constexpr long long kLargestSide = 46340;
+// The search numbers as many cells as the largest square whose cells an int
+// can number (side 46340) has, on a rectangle as well.
+constexpr gridlp::CellNumbering kSearchNumbering{"the search", 46340LL * 46340LL};
 
 }  // namespace
 
@@ -29,69 +32,31 @@ int failure(gridlp_search_report* report, int status, const std::string& text) {
 
 int resolveGrid(int requested, int nodeCount, GridShape& grid, gridlp_search_report* report) {
     if (requested < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid side is negative");
-    const long long resolved = requested ? requested : gridlp::gridSideFor(nodeCount);
-    if (resolved > kLargestSide)
-        return failure(report, GRIDLP_ERROR_ARGUMENT,
-                       "a grid of side " + std::to_string(resolved) + " has more cells than the search can number");
-    if (resolved * resolved < nodeCount)
-        return failure(report, GRIDLP_ERROR_ARGUMENT,
-                       "a grid of side " + std::to_string(resolved) + " has " + std::to_string(resolved * resolved) +
-                           " cells, fewer than the " + std::to_string(nodeCount) + " nodes");
-    grid = GridShape::square(static_cast<int>(resolved));
+    const GridShape square = GridShape::square(requested ? requested : gridlp::gridSideFor(nodeCount));
+    if (const std::string problem = checkGridHolds(square, nodeCount, kSearchNumbering); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
+    grid = square;
     return GRIDLP_OK;
 }
 
 int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridShape& grid,
                       std::vector<int>& pinnedCell, gridlp_search_report* report) {
     pinnedCell.clear();
-    const gridlp_grid* shape = options.grid;
-    if (!shape || (shape->rows == 0 && shape->columns == 0)) {
-        if (int status = resolveGrid(options.gridSide, nodeCount, grid, report)) return status;
-    } else {
-        if (shape->rows < 0 || shape->columns < 0)
-            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid's rows or columns are negative");
-        if (shape->rows == 0 || shape->columns == 0)
-            return failure(report, GRIDLP_ERROR_ARGUMENT, "the grid has rows but no columns, or columns but no rows");
-        if (options.gridSide != 0 && (options.gridSide != shape->rows || options.gridSide != shape->columns))
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "the grid side " + std::to_string(options.gridSide) + " disagrees with the grid of " +
-                               std::to_string(shape->rows) + " x " + std::to_string(shape->columns));
-        const GridShape asked{shape->rows, shape->columns};
-        if (asked.cellCount() > kLargestSide * kLargestSide)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
-                               " has more cells than the search can number");
-        if (asked.cellCount() < nodeCount)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "a grid of " + std::to_string(asked.rows) + " x " + std::to_string(asked.columns) +
-                               " has " + std::to_string(asked.cellCount()) + " cells, fewer than the " +
-                               std::to_string(nodeCount) + " nodes");
-        grid = asked;
-    }
-    if (!shape || shape->fixedCount == 0) return GRIDLP_OK;
-    if (shape->fixedCount < 0) return failure(report, GRIDLP_ERROR_ARGUMENT, "the count of pinned nodes is negative");
-    if (!shape->fixedNodes || !shape->fixedCells)
-        return failure(report, GRIDLP_ERROR_ARGUMENT, "pinned nodes are counted but their nodes or cells are not given");
-    pinnedCell.assign(static_cast<std::size_t>(nodeCount), gridlp::search::kEmptyCell);
-    gridlp::search::CellOccupancy holder(grid.cellCount(), nodeCount);
-    for (int k = 0; k < shape->fixedCount; ++k) {
-        const int node = shape->fixedNodes[k], cell = shape->fixedCells[k];
-        if (node < 0 || node >= nodeCount)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "pinned node " + std::to_string(node) + " is outside 0.." + std::to_string(nodeCount - 1L));
-        if (pinnedCell[node] != gridlp::search::kEmptyCell)
-            return failure(report, GRIDLP_ERROR_ARGUMENT, "node " + std::to_string(node) + " is pinned twice");
-        if (cell < 0 || cell >= grid.cellCount())
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "node " + std::to_string(node) + " is pinned to cell " + std::to_string(cell) +
-                               ", outside the grid of " + std::to_string(grid.cellCount()) + " cells");
-        if (const int other = holder.nodeAt(cell); other != gridlp::search::kEmptyCell)
-            return failure(report, GRIDLP_ERROR_ARGUMENT,
-                           "nodes " + std::to_string(other) + " and " + std::to_string(node) +
-                               " are pinned to the same cell " + std::to_string(cell));
-        holder.set(cell, node);
-        pinnedCell[node] = cell;
-    }
+    const gridlp_grid given = options.grid ? *options.grid : gridlp_grid{};
+    GridShape square;  // the grid when given none
+    if (given.rows == 0 && given.columns == 0)
+        if (int status = resolveGrid(options.gridSide, nodeCount, square, report)) return status;
+    gridlp::ModelGrid checked;
+    if (const std::string problem = checkGrid(given, square, nodeCount, kSearchNumbering, checked); !problem.empty())
+        return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
+    const GridShape shape = checked.shape;
+    const bool sideDisagrees = options.gridSide != shape.rows || options.gridSide != shape.columns;
+    if (given.rows > 0 && options.gridSide != 0 && sideDisagrees)
+        return failure(report, GRIDLP_ERROR_ARGUMENT,
+                       "the grid side " + std::to_string(options.gridSide) + " disagrees with the grid of " +
+                           gridText(shape));
+    grid = shape;
+    pinnedCell = std::move(checked.pinnedCell);
     return GRIDLP_OK;
 }
 

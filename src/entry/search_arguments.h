@@ -24,8 +24,8 @@ int resolveGrid(int requestedSide, int nodeCount, GridShape& grid, gridlp_search
 // The grid of a search: options->grid when given, else the square of
 // options->gridSide. pinnedCell gets the cell of every pinned node and
 // kEmptyCell for the others, or stays empty when nothing is pinned.
-// Refuses a bad shape, a side that disagrees with it, too few cells, and
-// pins outside the nodes or the grid or given twice (ARGUMENT).
+// Refuses what checkGrid (grid_check.h) refuses and a side that disagrees
+// with the shape (ARGUMENT).
 int resolveSearchGrid(const gridlp_search_options& options, int nodeCount, GridShape& grid,
                       std::vector<int>& pinnedCell, gridlp_search_report* report);
 

@@ -33,7 +33,7 @@ std::string checkCells(const int* cells, int nodeCount, gridlp::GridShape shape,
         const int cell = cells[v];
         if (cell < 0 || cell >= cellCount)
             return "node " + std::to_string(v) + " is on cell " + std::to_string(cell) + ", outside the " +
-                   std::to_string(shape.rows) + " x " + std::to_string(shape.columns) + " grid";
+                   gridlp::gridText(shape) + " grid";
         if (!grid.pinnedCell.empty() && grid.pinnedCell[static_cast<std::size_t>(v)] >= 0 &&
             grid.pinnedCell[static_cast<std::size_t>(v)] != cell)
             return "node " + std::to_string(v) + " is on cell " + std::to_string(cell) + ", not on its pin, cell " +
@@ -64,8 +64,7 @@ extern "C" int gridlp_orient_start(const double* weights, int rowStride, int nod
         return failure(report, GRIDLP_ERROR_ARGUMENT, problem);
     if (gridlp_working_storage_bytes_on_grid(nodeCount, options->fillGrid, options->grid) < 0)
         return failure(report, GRIDLP_ERROR_MEMORY, "the graph is too large for the working storage");
-    const int side = gridlp::gridSideFor(nodeCount);
-    const gridlp::GridShape shape = grid.shape.rows > 0 ? grid.shape : gridlp::GridShape::square(side);
+    const gridlp::GridShape shape = gridlp::gridShapeFor(grid, nodeCount);
     if (report) report->nNodes = nodeCount, report->iMax = std::max(shape.rows, shape.columns);
     if (const std::string problem = checkCells(cells, nodeCount, shape, grid); !problem.empty())
         return failure(report, GRIDLP_ERROR_ARGUMENT, problem);

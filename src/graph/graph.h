@@ -50,6 +50,9 @@ struct Graph {
 // least 2 with a cell for every node.
 int gridSideFor(int nodeCount);
 
+// The grid of a run: the chosen shape, else the default square.
+GridShape gridShapeFor(const ModelGrid& grid, int nodeCount);
+
 // Builds the graph from the host's block (entry (i, j) at i * rowStride + j),
 // on the grid given (checked by the caller); fillGrid fills all its cells.
 Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid,

@@ -12,14 +12,17 @@ int gridSideFor(int nodeCount) {
     return side + 1;
 }
 
+GridShape gridShapeFor(const ModelGrid& grid, int nodeCount) {
+    const bool chosen = grid.shape.rows > 0 && grid.shape.columns > 0;
+    return chosen ? grid.shape : GridShape::square(gridSideFor(nodeCount));
+}
+
 Graph readGraph(const double* weights, int rowStride, int nodeCount, bool fillGrid, const ModelGrid& grid) {
     Graph graph;
     const int n = nodeCount;
-    const bool chosen = grid.shape.rows > 0 && grid.shape.columns > 0;
-    const int side = chosen ? std::max(grid.shape.rows, grid.shape.columns) : gridSideFor(n);
     graph.nodeCount = n;
-    graph.gridSide = side;
-    graph.shape = chosen ? grid.shape : GridShape::square(side);
+    graph.shape = gridShapeFor(grid, n);
+    graph.gridSide = std::max(graph.shape.rows, graph.shape.columns);
     graph.pinnedCell = grid.pinnedCell;
     graph.fillGrid = fillGrid;
     graph.dummyCount = fillGrid ? static_cast<int>(graph.shape.cellCount()) - n : 0;

@@ -8,10 +8,10 @@
 #include <optional>
 #include <thread>
 
+#include "graph/grid_symmetries.h"
 #include "search/assignment_duals.h"
 #include "search/automorphism_orbits.h"
 #include "search/grid_layout.h"
-#include "search/grid_symmetries.h"
 #include "search/pinned_nodes.h"
 #include "search/placement_order.h"
 #include "search/unplaced_edge_bounds.h"
@@ -98,9 +98,10 @@ public:
         // square without pins keeps its own rule (below); a rectangle has 4
         // symmetries, which leave the top-left quarter.
         squareRule = !pinned && grid.isSquare();
-        const std::vector<std::vector<int>> symmetries =
-            pinned ? symmetriesKeepingPins(grid, request.pinnedCell) : gridSymmetries(grid);
-        firstCells = leastCellsOfOrbits(grid, symmetries);
+        const std::vector<int> symmetries = symmetriesKeepingPins(grid, request.pinnedCell);
+        firstCells.assign(static_cast<std::size_t>(grid.cellCount()), 0);
+        for (const int cell : orbitRepresentatives(grid, symmetries, OrbitCell::Least))
+            firstCells[static_cast<std::size_t>(cell)] = 1;
         // With pins, the grid does not translate, and an automorphism or a
         // swap of twins could move a pinned node or the first free one:
         // only twins apart from both are kept, and only when no symmetry

@@ -16,6 +16,7 @@
 #include "search/pinned_nodes.h"
 #include "search/random_source.h"
 #include "search/laplacian_embedding.h"
+#include "search/tabu_search.h"
 
 namespace gridlp::search {
 
@@ -82,6 +83,54 @@ Clock::time_point shareOfLimit(const SearchRequest& request, double share) {
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.timeLimit * share));
 }
 
+// Tabu steps descend from a random layout within a few sweeps: the global
+// picture would only take their time.
+TabuRequest tabuRequestFor(const SparseGraph& graph, const SearchRequest& request) {
+    TabuRequest tabu;
+    tabu.grid = request.grid;
+    if (request.startCells) {
+        tabu.start.assign(request.startCells, request.startCells + graph.nodeCount);
+    } else {
+        tabu.start = randomLayout(graph.nodeCount, request.grid, runSeed(request.seed, 0) ^ 0x5eedULL);
+        putPinsInPlace(tabu.start, request.pinnedCell, request.grid);
+    }
+    if (anyPinned(request.pinnedCell)) {
+        tabu.fixed.resize(static_cast<std::size_t>(graph.nodeCount));
+        for (int node = 0; node < graph.nodeCount; ++node) tabu.fixed[node] = request.pinnedCell[node] != kEmptyCell;
+    }
+    tabu.runs = std::max(1, request.threads);
+    tabu.seed = request.seed;
+    return tabu;
+}
+
+// The best run's layout, and why the search ended.
+void keepWinner(const SparseGraph& graph, GridShape grid, std::vector<RunResult>& results, int started, int boundMetBy,
+                SearchOutcome& outcome) {
+    int best = 0;
+    bool timed = false, cancelled = false;
+    for (int run = 0; run < started; ++run) {
+        outcome.moves += results[run].moves;
+        if (results[run].cost < results[best].cost) best = run;
+        timed |= results[run].end == RunEnd::Time;
+        cancelled |= results[run].end == RunEnd::Cancel;
+    }
+    // A run that met the bound stopped the runs after it at unforeseeable
+    // moments; it wins, so that their state does not count.
+    if (boundMetBy < started) best = boundMetBy;
+    outcome.cells = std::move(results[best].cells);
+    // The runs' costs may carry the drift of their move deltas: the cost
+    // held against the bound is summed afresh from the layout.
+    outcome.cost = layoutCost(graph, grid, outcome.cells);
+    if (meetsBound(outcome.cost, outcome.lowerBound))
+        outcome.end = SearchEnd::Bound;
+    else if (cancelled)
+        outcome.end = SearchEnd::Cancel;
+    else if (timed)
+        outcome.end = SearchEnd::Time;
+    else
+        outcome.end = SearchEnd::Effort;
+}
+
 }  // namespace
 
 BoundLimits searchBoundLimits(const SearchRequest& request) {
@@ -117,6 +166,12 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
     limits.boundMetBy = &boundMetBy;
     limits.progress = progress;
     limits.pinnedCell = &request.pinnedCell;
+
+    if (tabuSearchSuits(graph, request.grid.cellCount())) {
+        std::vector<RunResult> results = tabuSearch(graph, tabuRequestFor(graph, request), limits);
+        keepWinner(graph, request.grid, results, static_cast<int>(results.size()), boundMetBy.load(), outcome);
+        return outcome;
+    }
 
     std::vector<int> global;
     if (graph.nodeCount >= kLeastNodesForGlobalStart && graph.edgeCount > 0) {
@@ -183,29 +238,7 @@ SearchOutcome searchLayout(const SparseGraph& graph, const SearchRequest& reques
         if (failure) std::rethrow_exception(failure);
 
     const int started = static_cast<int>(threads.size()) + 1;
-    int best = 0;
-    bool timed = false, cancelled = false;
-    for (int run = 0; run < started; ++run) {
-        outcome.moves += results[run].moves;
-        if (results[run].cost < results[best].cost) best = run;
-        timed |= results[run].end == RunEnd::Time;
-        cancelled |= results[run].end == RunEnd::Cancel;
-    }
-    // A run that met the bound stopped the runs after it at unforeseeable
-    // moments; it wins, so that their state does not count.
-    if (boundMetBy.load() < started) best = boundMetBy.load();
-    outcome.cells = std::move(results[best].cells);
-    // The runs' costs may carry the drift of their move deltas: the cost
-    // held against the bound is summed afresh from the layout.
-    outcome.cost = layoutCost(graph, request.grid, outcome.cells);
-    if (meetsBound(outcome.cost, outcome.lowerBound))
-        outcome.end = SearchEnd::Bound;
-    else if (cancelled)
-        outcome.end = SearchEnd::Cancel;
-    else if (timed)
-        outcome.end = SearchEnd::Time;
-    else
-        outcome.end = SearchEnd::Effort;
+    keepWinner(graph, request.grid, results, started, boundMetBy.load(), outcome);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
-// The whole search: the lower bound, the global start, and independent
-// annealing runs on threads, of which the best layout is kept.
+// The whole search: the lower bound, then for dense mid-size graphs tabu
+// runs that share their best layouts (tabu_search.h), else the global start
+// and independent annealing runs on threads; the best layout is kept.
 #pragma once
 
 #include <vector>

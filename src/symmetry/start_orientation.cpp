@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "symmetry/grid_symmetries.h"
+#include "graph/grid_symmetries.h"
 
 namespace gridlp {
 

@@ -1,6 +1,6 @@
 #include "symmetry/symmetry_plan.h"
 
-#include "symmetry/grid_symmetries.h"
+#include "graph/grid_symmetries.h"
 
 namespace gridlp {
 
@@ -21,7 +21,7 @@ SymmetryPlan planSymmetryRows(Graph& graph) {
     // A node without twins stays put when twins are ordered, so it can carry
     // the row against the rotations and reflections of the grid; a pinned
     // node is never moved by the symmetries kept, so it cannot.
-    plan.symmetries = keptSymmetries(graph);
+    plan.symmetries = symmetriesKeepingPins(shape, graph.pinnedCell);
     if (plan.symmetries.size() < 2) return plan;
     for (int v = 0; v < realNodes; ++v) {
         if (!plan.chains.hasTwin[v] && !graph.isPinned(v)) {
@@ -29,7 +29,8 @@ SymmetryPlan planSymmetryRows(Graph& graph) {
             break;
         }
     }
-    if (plan.rotationNode >= 0) plan.rotationCells = orbitRepresentatives(shape, plan.symmetries);
+    if (plan.rotationNode >= 0)
+        plan.rotationCells = orbitRepresentatives(shape, plan.symmetries, OrbitCell::LeastColumnThenRow);
     return plan;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gridlp/gridlp.h"
+#include "gridlp/layout_search.h"
 #include "support/lp_rows.h"
 #include "support/model_text.h"
 #include "support/portable_equivalence.h"
@@ -332,6 +333,52 @@ TEST(GridModel, RefusesBadShapesAndPins) {
                   GRIDLP_ERROR_ARGUMENT)
             << c.name;
         EXPECT_EQ(gridlp_working_storage_bytes_on_grid(5, 1, &grid), -1) << c.name;
+    }
+}
+
+// The model and the search check a grid with one check: the same bad grid
+// gets the same message from both.
+TEST(GridModel, TheSearchRefusesABadGridAsTheModelDoes) {
+    struct Case {
+        const char* name;
+        gridlp_grid grid;
+        std::vector<int> nodes, cells;
+    };
+    const std::vector<Case> cases = {
+        {"negative columns", {3, -1, 0, nullptr, nullptr}, {}, {}},
+        {"rows only", {3, 0, 0, nullptr, nullptr}, {}, {}},
+        {"too few cells", {2, 2, 0, nullptr, nullptr}, {}, {}},
+        {"pin count negative", {2, 3, -1, nullptr, nullptr}, {}, {}},
+        {"pins not given", {2, 3, 2, nullptr, nullptr}, {}, {}},
+        {"node outside the graph", {2, 3, 1, nullptr, nullptr}, {7}, {0}},
+        {"node pinned twice", {2, 3, 2, nullptr, nullptr}, {3, 3}, {0, 1}},
+        {"cell outside", {2, 3, 1, nullptr, nullptr}, {2}, {6}},
+        {"two pins on one cell", {2, 3, 2, nullptr, nullptr}, {0, 4}, {5, 5}},
+        {"pin off the default square", {0, 0, 1, nullptr, nullptr}, {1}, {16}},
+    };
+    const Matrix matrix = cycleOfFive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gridlp_grid grid = c.grid;
+        if (!c.nodes.empty()) grid.fixedNodes = c.nodes.data(), grid.fixedCells = c.cells.data();
+        gridlp_options options;
+        gridlp_default_options(&options);
+        options.grid = &grid;
+        gridlp_report report{};
+        ASSERT_EQ(gridlp_model_columns(matrix.values.data(), 5, 5, &options, [](const char*, void*) {}, nullptr,
+                                       &report),
+                  GRIDLP_ERROR_ARGUMENT);
+        gridlp_search_options searchOptions;
+        gridlp_default_search_options(&searchOptions);
+        searchOptions.grid = &grid;
+        searchOptions.timeLimit = 0.0;
+        searchOptions.effort = 100;
+        std::vector<int> found(5, -1);
+        gridlp_search_report searchReport{};
+        ASSERT_EQ(gridlp_search_layout(matrix.values.data(), 5, 5, &searchOptions, found.data(), &searchReport),
+                  GRIDLP_ERROR_ARGUMENT);
+        EXPECT_STRNE(report.message, "");
+        EXPECT_STREQ(searchReport.message, report.message);
     }
 }
 

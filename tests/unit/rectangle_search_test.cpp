@@ -264,16 +264,16 @@ TEST(RectangleSearch, RefusesBadShapesAndPins) {
     };
     const std::vector<Refusal> refusals{
         {"negative rows", {-2, 4, 0, nullptr, nullptr}, {}, {}, 0, false, "negative"},
-        {"no columns", {3, 0, 0, nullptr, nullptr}, {}, {}, 0, false, "no columns"},
+        {"no columns", {3, 0, 0, nullptr, nullptr}, {}, {}, 0, false, "both rows and columns"},
         {"too few cells", {1, 5, 0, nullptr, nullptr}, {}, {}, 0, false, "fewer than the 6 nodes"},
         {"side disagrees", {2, 3, 0, nullptr, nullptr}, {}, {}, 3, false, "disagrees"},
         {"square side disagrees", {4, 4, 0, nullptr, nullptr}, {}, {}, 5, false, "disagrees"},
         {"pin count negative", {2, 4, -1, nullptr, nullptr}, {}, {}, 0, false, "negative"},
         {"pins not given", {2, 4, 1, nullptr, nullptr}, {}, {}, 0, false, "not given"},
-        {"node outside", {2, 4, 1, nullptr, nullptr}, {6}, {0}, 0, false, "outside 0..5"},
+        {"node outside", {2, 4, 1, nullptr, nullptr}, {6}, {0}, 0, false, "not a node of the graph (0 to 5)"},
         {"node pinned twice", {2, 4, 2, nullptr, nullptr}, {1, 1}, {0, 1}, 0, false, "pinned twice"},
-        {"cell outside", {2, 4, 1, nullptr, nullptr}, {1}, {8}, 0, false, "outside the grid of 8 cells"},
-        {"cell taken twice", {2, 4, 2, nullptr, nullptr}, {1, 2}, {5, 5}, 0, false, "same cell 5"},
+        {"cell outside", {2, 4, 1, nullptr, nullptr}, {1}, {8}, 0, false, "outside the 2 x 4 grid"},
+        {"cell taken twice", {2, 4, 2, nullptr, nullptr}, {1, 2}, {5, 5}, 0, false, "both pinned to cell 5"},
         {"start moves a pin", {2, 4, 1, nullptr, nullptr}, {2}, {7}, 0, true, "pinned node 2"},
     };
     for (const Call call : {Call::Layout, Call::Exact, Call::Bound})

@@ -1,4 +1,4 @@
-#include "symmetry/grid_symmetries.h"
+#include "graph/grid_symmetries.h"
 
 #include <utility>
 
@@ -12,24 +12,21 @@ int symmetryImage(int cell, int symmetry, GridShape shape) {
     return shape.cellAt(row, column);
 }
 
-std::vector<int> keptSymmetries(const Graph& graph) {
-    const GridShape shape = graph.shape;
+std::vector<int> symmetriesKeepingPins(GridShape shape, const std::vector<int>& pinnedCell) {
     std::vector<int> kept;
     for (int symmetry = 0; symmetry < 8; ++symmetry) {
         if ((symmetry & 1) && !shape.isSquare()) continue;
         bool keepsPins = true;
-        for (int v = 0; v < graph.nodeCount && keepsPins; ++v) {
-            if (!graph.isPinned(v)) continue;
-            const int cell = graph.pinnedCell[static_cast<std::size_t>(v)];
-            keepsPins = symmetryImage(cell, symmetry, shape) == cell;
-        }
+        for (const int cell : pinnedCell)
+            if (cell >= 0 && symmetryImage(cell, symmetry, shape) != cell) keepsPins = false;
         if (keepsPins) kept.push_back(symmetry);
     }
     return kept;
 }
 
-std::vector<int> orbitRepresentatives(GridShape shape, const std::vector<int>& symmetries) {
-    const auto columnFirst = [&](int a, int b) {
+std::vector<int> orbitRepresentatives(GridShape shape, const std::vector<int>& symmetries, OrbitCell choice) {
+    const auto before = [&](int a, int b) {
+        if (choice == OrbitCell::Least) return a < b;
         const int columnA = shape.columnOf(a), columnB = shape.columnOf(b);
         return columnA != columnB ? columnA < columnB : shape.rowOf(a) < shape.rowOf(b);
     };
@@ -38,7 +35,7 @@ std::vector<int> orbitRepresentatives(GridShape shape, const std::vector<int>& s
     for (int cell = 0; cell < cells; ++cell) {
         bool least = true;
         for (const int symmetry : symmetries)
-            least = least && !columnFirst(symmetryImage(cell, symmetry, shape), cell);
+            least = least && !before(symmetryImage(cell, symmetry, shape), cell);
         if (least) representatives.push_back(cell);
     }
     return representatives;
