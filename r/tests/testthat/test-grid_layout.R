@@ -111,7 +111,7 @@ test_that("a rectangle of rows x columns holds the layout, and one too small is 
   expect_equal(anyDuplicated(paste(l[, "x"], l[, "y"])), 0L)
   expect_equal(unname(l["f", ]), c(3, -1))
   expect_equal(attr(l, "cost"), layout_cost(l, upper))
-  expect_error(grid_layout(upper, rows = 1, columns = 4), "gridlp: a grid of 1 x 4 has 4 cells, fewer than the 6 nodes")
+  expect_error(grid_layout(upper, rows = 1, columns = 4), "gridlp: a 1 x 4 grid has 4 cells, fewer than the 6 nodes")
   path <- withr_tempfile(".lp")
   expect_equal(write_model(upper, path, rows = 2, columns = 4)$rows[["placement"]], 6 + 8)
 })
