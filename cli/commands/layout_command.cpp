@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "commands/exit_status.h"
+#include "commands/grid_options.h"
 #include "common/number_text.h"
 #include "common/signals.h"
 #include "input/cost_range.h"
@@ -21,6 +22,7 @@
 #include "output/output_paths.h"
 #include "solving/layout.h"
 #include "solving/model_columns.h"
+#include "solving/run_grid.h"
 #include "solving/solution_readers.h"
 
 namespace gridlp::cli {
@@ -34,12 +36,27 @@ struct LayoutValues {
     GraphReadOptions input;
     PictureFiles pictures;
     std::string json;
+    GridOptionValues grid;
 };
+
+// "" when every pinned node lies on its cell, else the first that does not.
+std::string pinBroken(const Layout& layout, const RunGrid& grid, const GraphInput& graph, const std::string& pinFile) {
+    for (const Pin& pin : grid.pins()) {
+        const Cell& cell = layout.cells[static_cast<std::size_t>(pin.node)];
+        if (cell.row == pin.row && cell.column == pin.column) continue;
+        return "the solution puts " + graph.names[static_cast<std::size_t>(pin.node)] + " on row " +
+               std::to_string(cell.row) + ", column " + std::to_string(cell.column) + ", but " + pinFile +
+               " pins it to row " + std::to_string(pin.row) + ", column " + std::to_string(pin.column);
+    }
+    return "";
+}
 
 int runLayout(const LayoutValues& values) {
     const std::vector<std::pair<std::string, std::string>> outputs = {
         {"--svg", values.pictures.svg}, {"--dot", values.pictures.dot}, {"--json", values.json}};
-    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}, {"SOLUTION", values.solution}}); !clash.empty()) {
+    if (const std::string clash = sameOutputFile(
+            outputs, {{"GRAPH", values.graph}, {"SOLUTION", values.solution}, {"--fixed", values.grid.fixedFile}});
+        !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
     }
@@ -48,9 +65,11 @@ int runLayout(const LayoutValues& values) {
         return kExitOutputFailure;
     }
     GraphInput input;
+    RunGrid grid;
     try {
         input = readGraphInput(values.graph, values.input);
         refuseOverflowingCost(input, values.input.scale, values.graph == "-" ? "<stdin>" : values.graph);
+        grid = makeRunGrid(gridRequest(values.grid), input, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return kExitBadInput;
@@ -58,7 +77,7 @@ int runLayout(const LayoutValues& values) {
     SolverSolution solution;
     try {
         solution = readSolutionFile(values.solution, solutionFormatFromName(values.solutionFormat),
-                                    portableModelColumns(input));
+                                    portableModelColumns(input, grid));
     } catch (const SolutionError& error) {
         std::fprintf(stderr, "gridlp: %s\n", error.what());
         return cancelRequested() ? interruptedExitStatus() : kExitBadInput;  // a signal stops a long read
@@ -70,11 +89,16 @@ int runLayout(const LayoutValues& values) {
     }
     Layout layout;
     try {
-        layout = layoutFromSolution(solution, input);
+        layout = layoutFromSolution(solution, input, grid.rows(), grid.columns());
     } catch (const LayoutError& error) {
         std::fprintf(stderr, "gridlp: %s: %s\n", values.solution.c_str(), error.what());
         return kExitNoLayout;
     }
+    if (const std::string broken = pinBroken(layout, grid, input, values.grid.fixedFile); !broken.empty()) {
+        std::fprintf(stderr, "gridlp: %s: %s\n", values.solution.c_str(), broken.c_str());
+        return kExitBadInput;
+    }
+    layout.pinned = grid.pinnedFlags(input.n);
     const double cost = layoutCost(layout, input);
     // No solution file holds a bound (its objective is the written layout's,
     // and says nothing of the others), so none is made up from the layout:
@@ -87,7 +111,9 @@ int runLayout(const LayoutValues& values) {
     if (solution.objective && std::fabs(*solution.objective - cost) > 1e-6 * std::max(1.0, std::fabs(cost)))
         std::fprintf(stderr, "gridlp: note: the solution file gives the objective %s, the layout costs %s\n",
                      numberText(*solution.objective).c_str(), numberText(cost).c_str());
-    bool written = writePictures(values.pictures, layout, input, cost);
+    PictureOptions drawing;
+    drawing.wholeGrid = grid.chosen();
+    bool written = writePictures(values.pictures, layout, input, cost, drawing);
     if (!values.json.empty()) {
         LayoutFacts facts;
         facts.cost = cost;
@@ -95,6 +121,7 @@ int runLayout(const LayoutValues& values) {
         facts.bound = solution.bestBound;
         facts.status = statusName(judged.status);
         facts.solver = source;
+        facts.gridChosen = grid.chosen();
         written = writeJsonFile(values.json, layoutJson(layout, input, facts)) && written;
     }
     return written ? kExitSuccess : kExitOutputFailure;
@@ -117,6 +144,7 @@ void addLayoutCommand(CLI::App& app) {
     layout->add_option("--json", values->json,
                        "Write the layout as JSON (name, row, column of every node; cost, status) to this file; - for standard output");
     addGraphInputOptions(layout, values->input);
+    addGridOptions(layout, values->grid);
     layout->callback([values] { setExitStatus(runLayout(*values)); });
 }
 

@@ -17,6 +17,7 @@
 
 #include "commands/commands.h"
 #include "commands/exit_status.h"
+#include "commands/grid_options.h"
 #include "commands/model_options.h"
 #include "commands/picture_time.h"
 #include "commands/solve_answer.h"
@@ -37,6 +38,7 @@
 #include "solving/layout.h"
 #include "solving/model_columns.h"
 #include "solving/model_room.h"
+#include "solving/run_grid.h"
 #include "solving/scratch_directory.h"
 #include "solving/search_phase.h"
 #include "solving/solver_runner.h"
@@ -56,6 +58,7 @@ struct SolveValues {
     bool noSearch = false;
     PictureFiles pictures;
     ModelOptionValues model;
+    GridOptionValues grid;
     const CLI::Option* dialectOption = nullptr;
     const CLI::Option* timeLimitOption = nullptr;
     unsigned long long seed = 1;
@@ -135,12 +138,12 @@ void printSearchLine(const SearchOutcome& search) {
 bool writeStartFiles(const SearchOutcome& search, const std::vector<double>& weights, const GraphInput& input,
                      const gridlp_options& options, Solver solver, const ScratchDirectory& scratch,
                      SolverRequest& request, std::string* why) {
-    const int side = search.layout.columns;
-    std::vector<int> cells = cellNumbers(search.layout);
+    const Layout& layout = search.layout;
+    std::vector<int> cells = cellNumbers(layout);
     ModelStart start;
-    start.side = side;
+    start.columns = layout.columns;
     start.realNodes = input.n;
-    start.modelCells.assign(static_cast<std::size_t>(options.fillGrid ? side * side : input.n), 0);
+    start.modelCells.assign(static_cast<std::size_t>(options.fillGrid ? layout.rows * layout.columns : input.n), 0);
     gridlp_report report{};
     if (gridlp_orient_start(weights.data(), input.n, input.n, &options, cells.data(), start.modelCells.data(),
                             &report) != GRIDLP_OK) {
@@ -185,8 +188,9 @@ std::optional<std::string> answerText(const SolveAnswer& answer, const GraphInpu
 
 // Prints the answer and writes the files asked for; the exit status. An SVG
 // picture that cannot be drawn before the deadline is left out, with a note.
-int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* solverRun, const GraphInput& input,
-               const SolveValues& values, std::optional<std::chrono::steady_clock::time_point> deadline) {
+int showAnswer(std::optional<SolveAnswer> answer, const SolverResult* solverRun, const GraphInput& input,
+               const RunGrid& grid, const SolveValues& values,
+               std::optional<std::chrono::steady_clock::time_point> deadline) {
     const bool interrupted = cancelRequested();
     if (interrupted)
         std::fprintf(stderr, "gridlp: interrupted by %s%s\n", interruptingSignalName(),
@@ -198,6 +202,8 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
                     solverRun ? statusLine(solverRun->solution, solverRun->solverName).c_str() : "status: no solution");
         return interrupted ? interruptedExitStatus() : kExitNoLayout;
     }
+    answer->layout.pinned = grid.pinnedFlags(input.n);
+    answer->facts.gridChosen = grid.chosen();
     // With the JSON on standard output, the text answer moves to standard error.
     if (values.json == "-") {
         printAnswer(stderr, *answer, input);
@@ -222,7 +228,9 @@ int showAnswer(const std::optional<SolveAnswer>& answer, const SolverResult* sol
             pictures.svg.clear();
         }
     }
-    bool written = writePictures(pictures, answer->layout, input, answer->facts.cost);
+    PictureOptions drawing;
+    drawing.wholeGrid = grid.chosen();
+    bool written = writePictures(pictures, answer->layout, input, answer->facts.cost, drawing);
     if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;
     // A signal while the layout or the pictures were written counts too.
     if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
@@ -245,6 +253,7 @@ struct SolveRun {
     bool runSearch = searchAlone || !values.noSearch;
     std::optional<Solver> solver = solverFromName(values.solver);
     GraphInput input;
+    RunGrid grid;
     std::optional<SearchOutcome> search;
     SolverPart solverPart;
 
@@ -264,7 +273,7 @@ struct SolveRun {
     std::string graphName() const { return values.graph == "-" ? "<stdin>" : values.graph; }
 
     int answer(const SolverResult* run) {
-        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, values,
+        return showAnswer(chooseAnswer(input, search ? &*search : nullptr, solverPart), run, input, grid, values,
                           pictureDeadline);
     }
 
@@ -312,7 +321,9 @@ PhaseEnd checkArguments(const SolveRun& run) {
                                                                       {"--dot", values.pictures.dot},
                                                                       {"--json", values.json},
                                                                       {"--save-solution", values.saveSolution}};
-    if (const std::string clash = sameOutputFile(outputs, {{"GRAPH", values.graph}}); !clash.empty())
+    if (const std::string clash =
+            sameOutputFile(outputs, {{"GRAPH", values.graph}, {"--fixed", values.grid.fixedFile}});
+        !clash.empty())
         return refused(kExitBadInput, clash);
     if (run.searchAlone && values.noSearch)
         return refused(kExitBadInput, "--solver " + values.solver + " runs the search alone; it cannot go with --no-search");
@@ -345,6 +356,7 @@ PhaseEnd readInput(SolveRun& run) {
         reading.deadline = run.deadline;
         run.input = readGraphInput(run.values.graph, reading);
         refuseOverflowingCost(run.input, run.values.input.scale, run.graphName());
+        run.grid = makeRunGrid(gridRequest(run.values.grid), run.input, run.graphName());
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s\n", error.what(), interruptingSignalName());
         return interruptedExitStatus();
@@ -374,6 +386,7 @@ PhaseEnd searchLayouts(SolveRun& run) {
     settings.seed = run.values.seed;
     settings.threads = run.values.threads;
     settings.progress = progressMode();
+    settings.grid = &run.grid;
     try {
         run.search = searchLayout(run.input, budget, cancelFlag(), settings);
         printSearchLine(*run.search);
@@ -406,16 +419,21 @@ PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolde
     const ScratchDirectory& scratch = scratchHolder.emplace(scratchParent());
     if (!scratch.ok()) return run.fallBack(scratch.error(), kExitOutputFailure, "no model: no temporary directory");
     model.options = toGridlpOptions(run.values.model);
+    model.options.grid = run.grid.library();
     if (needsPortableDialect(*run.solver)) model.options.dialect = GRIDLP_DIALECT_PORTABLE;
+    const int rows = run.grid.rows(), columns = run.grid.columns();
     if (*run.solver == Solver::Highs)
-        if (const std::string problem = highsMemoryProblem(run.input.n, model.options.dialect); !problem.empty())
+        if (const std::string problem = highsMemoryProblem(run.input.n, model.options.dialect, rows, columns);
+            !problem.empty())
             return run.fallBack(problem, kExitSolverFailure, "no model: too large for HiGHS");
     // Past a terabyte no other directory will do: the advice is to go without a model.
-    const bool beyondAnyDisk = modelBytesAtLeast(run.input.n, model.options.dialect) > kLargestSensibleModelBytes;
+    const bool beyondAnyDisk =
+        modelBytesAtLeast(run.input.n, model.options.dialect, rows, columns) > kLargestSensibleModelBytes;
     if (const std::string problem =
             modelRoomProblem(run.input.n, model.options.dialect, scratch.parent(),
                              beyondAnyDisk ? "--solver none lays out graphs of this size without a model"
-                                           : "set TMPDIR to a directory with more room");
+                                           : "set TMPDIR to a directory with more room",
+                             rows, columns);
         !problem.empty())
         return run.fallBack(problem, kExitOutputFailure, "no model: no room for it");
     // The model is cut short where the solver would no longer have its least
@@ -442,6 +460,8 @@ PhaseEnd writeModel(SolveRun& run, std::optional<ScratchDirectory>& scratchHolde
         std::fprintf(stderr, "gridlp: interrupted by %s before the solver started\n", interruptingSignalName());
         return interruptedExitStatus();
     }
+    // A grid or pins the library refuses are the user's input.
+    if (written == GRIDLP_ERROR_ARGUMENT) return refused(kExitBadInput, report.message);
     if (written != GRIDLP_OK) return run.fallBack(report.message, kExitOutputFailure, "the model could not be written");
     return std::nullopt;
 }
@@ -469,7 +489,7 @@ int runModelSolver(SolveRun& run, const ScratchDirectory& scratch, const ModelFi
     }
     SolverResult result;
     try {
-        result = runSolver(request, portableModelColumns(run.input));
+        result = runSolver(request, portableModelColumns(run.input, run.grid));
     } catch (const SolverError& error) {
         if (run.search) return run.fallBack(error.what(), kExitSolverFailure, "the solver gave no layout");
         std::fprintf(stderr, "gridlp: %s\n", error.what());
@@ -491,7 +511,8 @@ int runModelSolver(SolveRun& run, const ScratchDirectory& scratch, const ModelFi
     run.solverPart.result = &result;
     if (result.solution.hasLayout()) {
         try {
-            run.solverPart.layout = layoutFromSolution(result.solution, run.input);
+            run.solverPart.layout =
+                layoutFromSolution(result.solution, run.input, run.grid.rows(), run.grid.columns());
         } catch (const LayoutError& error) {
             std::fprintf(stderr, "gridlp: %s's solution is no valid layout: %s\n", result.solverName.c_str(), error.what());
             if (!run.search) return kExitNoLayout;
@@ -530,7 +551,7 @@ int runSolve(const SolveValues& values) {
 void addSolveCommand(CLI::App& app) {
     auto values = std::make_shared<SolveValues>();
     CLI::App* solve = app.add_subcommand("solve", "Lay a graph out: the layout search, then a solver on the model started from its layout");
-    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT or GraphML; - for standard input")
+    solve->add_option("GRAPH", values->graph, "Graph file: weight matrix, edge list, DOT, GraphML, GML, GEXF, Pajek or QAPLIB; - for standard input")
         ->required();
     solve->add_option("--solver", values->solver,
                       "MIP solver: highs (the default), cbc or glpk, after the library's exact search on graphs of up to 16 "
@@ -563,6 +584,7 @@ void addSolveCommand(CLI::App& app) {
     solve->add_option("--save-solution", values->saveSolution, "Keep the solver's solution file under this name");
     addGraphInputOptions(solve, values->input);
     addModelOptions(solve, values->model);
+    addGridOptions(solve, values->grid);
     CLI::Option* dialect = solve->get_option("--dialect");
     dialect->description("Model text handed to the solver; by default the one it reads: exact for HiGHS, portable for CBC and GLPK");
     dialect->default_str("");
@@ -575,7 +597,9 @@ void addSolveCommand(CLI::App& app) {
         "same layout.\n\n"
         "Options that do nothing: --cuts, the cut family switches, --fill-grid, --dialect and --save-solution act\n"
         "on the model and are refused (exit 2) with --solver none or exact, which write none; --seed, --threads\n"
-        "and --moves act on the layout search and are refused with --no-search.");
+        "and --moves act on the layout search and are refused with --no-search.\n\n"
+        "Grid: --grid RxC (or N) lays the graph out on R rows and C columns; --fixed FILE pins nodes to cells\n"
+        "('name row column' lines, from 0). A QAPLIB file (.dat, or --format qaplib) brings its own grid.");
     solve->callback([values] { setExitStatus(runSolve(*values)); });
 }
 

@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "commands/exit_status.h"
+#include "commands/grid_options.h"
 #include "commands/model_options.h"
 #include "commands/run_stats.h"
 #include "common/signals.h"
@@ -17,6 +18,7 @@
 #include "input/storage_limit.h"
 #include "output/output_paths.h"
 #include "solving/model_room.h"
+#include "solving/run_grid.h"
 
 namespace gridlp::cli {
 
@@ -30,6 +32,7 @@ struct WriteValues {
     bool names = false;
     bool noRoomCheck = false;
     ModelOptionValues model;
+    GridOptionValues grid;
 };
 
 // From this size on write says how large the model will be.
@@ -42,12 +45,12 @@ std::string outputName(const std::string& output) {
 // The room check looks at a regular file (or one still to be made) on a
 // local file system: devices, pipes and FIFOs take what comes, and a network
 // file system's figures are not to be trusted.
-std::string destinationRoomProblem(int nodeCount, int dialect, const std::string& output) {
+std::string destinationRoomProblem(int nodeCount, int dialect, const std::string& output, const RunGrid& grid) {
     const std::string advice = "give --no-room-check to write anyway";
     if (output == "-") {
         struct stat info{};
         if (::fstat(1, &info) != 0 || !S_ISREG(info.st_mode)) return "";
-        return modelRoomProblem(nodeCount, dialect, "/dev/fd/1", advice);
+        return modelRoomProblem(nodeCount, dialect, "/dev/fd/1", advice, grid.rows(), grid.columns());
     }
     std::string target = output;
     struct stat info{};
@@ -60,18 +63,22 @@ std::string destinationRoomProblem(int nodeCount, int dialect, const std::string
     }
     const std::size_t slash = target.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    return modelRoomProblem(nodeCount, dialect, directory, advice);
+    return modelRoomProblem(nodeCount, dialect, directory, advice, grid.rows(), grid.columns());
 }
 
 int runWrite(const WriteValues& values) {
-    if (const std::string clash = sameOutputFile({{"-o", values.output}}, {{"GRAPH", values.graph}}); !clash.empty()) {
+    if (const std::string clash =
+            sameOutputFile({{"-o", values.output}}, {{"GRAPH", values.graph}, {"--fixed", values.grid.fixedFile}});
+        !clash.empty()) {
         std::fprintf(stderr, "gridlp: %s\n", clash.c_str());
         return kExitBadInput;
     }
     GraphInput input;
+    RunGrid grid;
     std::vector<double> weights;
     try {
         input = readGraphInput(values.graph, values.input);
+        grid = makeRunGrid(gridRequest(values.grid), input, values.graph == "-" ? "<stdin>" : values.graph);
         weights = weightMatrix(input, values.model.fillGrid, values.graph == "-" ? "<stdin>" : values.graph);
     } catch (const InputInterrupted& error) {
         std::fprintf(stderr, "gridlp: %s by %s; nothing was written\n", error.what(), interruptingSignalName());
@@ -83,8 +90,9 @@ int runWrite(const WriteValues& values) {
 
     gridlp_options options = toGridlpOptions(values.model);
     options.cancel = cancelFlag();
+    options.grid = grid.library();
     if (!values.noRoomCheck) {
-        if (const std::string problem = destinationRoomProblem(input.n, options.dialect, values.output);
+        if (const std::string problem = destinationRoomProblem(input.n, options.dialect, values.output, grid);
             !problem.empty()) {
             std::fprintf(stderr, "gridlp: %s\n", problem.c_str());
             return kExitOutputFailure;
@@ -93,7 +101,8 @@ int runWrite(const WriteValues& values) {
     // A model of a few hundred nodes already takes gigabytes: say so before
     // the disk fills, and write it all the same (the room check above
     // refuses what cannot fit).
-    if (const double bytes = modelBytesAtLeast(input.n, options.dialect); bytes >= kLargeModelBytes)
+    if (const double bytes = modelBytesAtLeast(input.n, options.dialect, grid.rows(), grid.columns());
+        bytes >= kLargeModelBytes)
         std::fprintf(stderr, "gridlp: note: the model of %d nodes takes at least %s; writing it\n", input.n,
                      modelSizeText(bytes).c_str());
     gridlp_report report{};
@@ -117,6 +126,11 @@ int runWrite(const WriteValues& values) {
                                           : (values.output + " was not written").c_str());
         return interruptedExitStatus();
     }
+    // A grid or pins the library refuses are the user's input.
+    if (status == GRIDLP_ERROR_ARGUMENT) {
+        std::fprintf(stderr, "gridlp: %s\n", report.message);
+        return kExitBadInput;
+    }
     if (status != GRIDLP_OK) {
         // A reader that stopped reading (`| head`) took what it wanted: no
         // message for that, as from any tool in a pipeline, but no success.
@@ -139,6 +153,7 @@ void addWriteCommand(CLI::App& app) {
     write->add_option("-o,--output", values->output, "Model file (default and -: standard output)");
     addGraphInputOptions(write, values->input);
     addModelOptions(write, values->model);
+    addGridOptions(write, values->grid);
     CLI::Option* stats = write->add_flag(
         "--stats", values->stats, "Print counts, grid side, rows per family and size to standard error");
     write->add_flag("--names", values->names, "With --stats: list the node names too")->needs(stats);
@@ -146,7 +161,10 @@ void addWriteCommand(CLI::App& app) {
                     "Write even when the destination's file system has less free space than the model needs");
     write->footer(
         "Formats: a weight matrix (rows of numbers, optional header row and name column), an edge list\n"
-        "('u v [weight]' per line, '#' comments), Graphviz DOT or GraphML.\n\n"
+        "('u v [weight]' per line, '#' comments), Graphviz DOT, GraphML, GML, GEXF, Pajek, or a QAPLIB\n"
+        "instance (.dat), whose grid the model takes.\n\n"
+        "Grid: --grid RxC (or N) writes the model on R rows and C columns; --fixed FILE pins nodes to cells\n"
+        "('name row column' lines, from 0), each a row of the model.\n\n"
         "Examples:\n"
         "  gridlp write examples/graphs/grid3x3.edges -o grid3x3.lp\n"
         "  gridlp write - --cuts all --stats < graph.csv > graph.lp\n\n"

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "input_readers.h"
+#include "qaplib_input.h"
 #include "text_lines.h"
 #include "weight_text.h"
 
@@ -121,6 +122,7 @@ std::string formatOfExtension(const std::string& name) {
     if (extension == "gml") return "gml";
     if (extension == "gexf") return "gexf";
     if (extension == "net" || extension == "paj") return "pajek";
+    if (extension == "dat") return "qaplib";
     return "";
 }
 
@@ -184,11 +186,25 @@ bool looksLikeCommaEdges(std::string_view first, LineCursor cursor) {
     return true;
 }
 
+// A QAPLIB instance gives its size alone on the first line, then its two
+// matrices: an edge list or a matrix of numbers alone never does (a
+// matrix's first entry is its zero diagonal, an edge list's line holds two
+// fields at least), even where its count of numbers would fit.
+bool looksLikeQaplibFile(const InputSource& source) {
+    LineCursor cursor(source.text);
+    for (TextLine line{}; cursor.next(line);) {
+        if (isBlankOrComment(line.text)) continue;
+        return countFields(line.text) == 1 && looksLikeQaplib(source);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string detectFormat(const InputSource& source) {
     const std::string& text = source.text;
     if (std::string byExtension = formatOfExtension(source.name); !byExtension.empty()) return byExtension;
+    if (looksLikeQaplibFile(source)) return "qaplib";
     const std::size_t start = afterBlanks(text, 0);
     if (start < text.size() && text[start] == '<') return isGexfXml(text, start) ? "gexf" : "graphml";
     // cgraph skips lines starting with '#' (C preprocessor output), so DOT

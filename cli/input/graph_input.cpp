@@ -7,6 +7,7 @@
 
 #include "input_readers.h"
 #include "input_text.h"
+#include "qaplib_input.h"
 #include "storage_limit.h"
 #include "text_check.h"
 #include "weight_text.h"
@@ -25,6 +26,12 @@ GraphInput readFormat(const InputSource& source, const GraphReadOptions& options
     if (chosen == "gml") return readGml(source, options, rule);
     if (chosen == "gexf") return readGexf(source, options, rule);
     if (chosen == "pajek") return readPajek(source, options, rule);
+    if (chosen == "qaplib") {
+        QaplibInstance instance = readQaplib(source);
+        instance.graph.gridRows = instance.rows;
+        instance.graph.gridColumns = instance.columns;
+        return std::move(instance.graph);
+    }
     throw InputError(source.name + ": unknown format '" + options.format + "'");
 }
 

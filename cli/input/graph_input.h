@@ -37,6 +37,9 @@ struct GraphInput {
     // What reading dropped, merged or guessed, one line per kind, without
     // the "gridlp: note: " that readGraphInput prints before each.
     std::vector<std::string> notes;
+    // The grid the file itself names (a QAPLIB instance's), 0 x 0 for none.
+    int gridRows = 0;
+    int gridColumns = 0;
 };
 
 // How a pair of nodes given more than one edge (or two different weights in
@@ -103,7 +106,7 @@ public:
 };
 
 // Format names accepted by readGraphInput.
-inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml", "gml", "gexf", "pajek"};
+inline constexpr const char* kFormatNames[] = {"auto", "matrix", "edges", "dot", "graphml", "gml", "gexf", "pajek", "qaplib"};
 
 // pathOrDash "-" reads standard input; the format is detected from the
 // content unless options.format names it. Throws InputError, and

@@ -46,7 +46,11 @@ std::string jsonNumber(double value) { return std::isfinite(value) ? numberText(
 
 std::string layoutJson(const Layout& layout, const GraphInput& graph, const LayoutFacts& facts) {
     std::string json = "{\n";
-    json += "  \"gridSide\": " + std::to_string(layout.columns) + ",\n";
+    if (!facts.gridChosen || layout.square()) json += "  \"gridSide\": " + std::to_string(layout.columns) + ",\n";
+    if (facts.gridChosen) {
+        json += "  \"gridRows\": " + std::to_string(layout.rows) + ",\n";
+        json += "  \"gridColumns\": " + std::to_string(layout.columns) + ",\n";
+    }
     json += "  \"cost\": " + jsonNumber(facts.cost) + ",\n";
     json += "  \"bound\": " + (facts.bound ? jsonNumber(*facts.bound) : "null") + ",\n";
     std::string gap = "null";
@@ -61,7 +65,7 @@ std::string layoutJson(const Layout& layout, const GraphInput& graph, const Layo
         if (v % 4096 == 0) stopOnSecondSignal();
         json += v == 0 ? "\n" : ",\n";
         json += "    {\"name\": " + jsonString(graph.names[v]) + ", \"row\": " + std::to_string(layout.cells[v].row) +
-                ", \"column\": " + std::to_string(layout.cells[v].column) + "}";
+                ", \"column\": " + std::to_string(layout.cells[v].column) + (layout.isPinned(v) ? ", \"pinned\": true}" : "}");
     }
     json += layout.cells.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return json;

@@ -56,12 +56,13 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
         seconds = alone ? left : left * kShareBeforeSolver;
     }
     const EdgeArrays edges = edgeArrays(graph);
-    const int side = search.layout.columns;
     const std::vector<int> start = cellNumbers(search.layout);
     gridlp_search_options options;
     gridlp_default_search_options(&options);
     options.timeLimit = searchSeconds(seconds);
-    options.gridSide = side;
+    // The search's grid: the run's, else the square the search reported.
+    options.grid = settings.grid ? settings.grid->library() : nullptr;
+    if (!options.grid) options.gridSide = search.layout.columns;
     options.startCells = start.data();
     options.cancel = cancel;
     options.seed = settings.seed;
@@ -80,7 +81,7 @@ void runExactPhase(const GraphInput& graph, const std::string& solver, std::opti
     }
     if (status != GRIDLP_OK) throw SearchError(report.message);
 
-    Layout layout = layoutOfCells(cells, side);
+    Layout layout = layoutOfCells(cells, search.layout.rows, search.layout.columns);
     const double cost = layoutCost(layout, graph);
     if (cost < search.cost) {
         search.layout = std::move(layout);

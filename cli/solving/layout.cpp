@@ -51,9 +51,11 @@ std::vector<Edge> modelEdges(const GraphInput& graph) {
     return edges;
 }
 
-Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph) {
+Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph, int rows, int columns) {
     Layout layout;
-    layout.rows = layout.columns = gridlp_grid_side(graph.n);
+    layout.rows = rows;
+    layout.columns = columns;
+    if (rows < 1 || columns < 1) layout.rows = layout.columns = gridlp_grid_side(graph.n);
     std::vector<std::vector<Cell>> placed(static_cast<std::size_t>(graph.n));
     for (const auto& [column, value] : solution.values) {
         int v = 0, r = 0, c = 0;
@@ -63,7 +65,7 @@ Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& grap
         if (r < 0 || c < 0 || r >= layout.rows || c >= layout.columns)
             throw LayoutError("the solution puts " + nodeLabel(graph, v) + " on cell " + cellText({r, c}) +
                               ", outside the " + std::to_string(layout.rows) + " x " +
-                              std::to_string(layout.columns) + " grid of this graph");
+                              std::to_string(layout.columns) + " grid of this run");
         placed[static_cast<std::size_t>(v)].push_back({r, c});
     }
     std::map<std::pair<int, int>, int> occupant;

@@ -37,7 +37,8 @@ public:
 
 // Maps the x_<v>_<r>_<c> values of the real nodes to cells: a value above
 // 0.5 means placed. Dummy nodes (v >= n) are ignored. Throws LayoutError.
-Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph);
+// The grid is the run's rows x columns; 0 x 0: the model's square grid.
+Layout layoutFromSolution(const SolverSolution& solution, const GraphInput& graph, int rows = 0, int columns = 0);
 
 // Sum over the edges (i < j, weight at least 0.5 above the diagonal) of the
 // weight times the grid distance, as the model's objective counts it.

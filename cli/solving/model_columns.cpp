@@ -33,9 +33,10 @@ struct ColumnSink {
 
 // The columns of the portable model of the n x n matrix; the cut options
 // add rows over the same columns, so they are left at their defaults.
-ColumnSink listColumns(const std::vector<double>& weights, int n, bool fillGrid, bool keep) {
+ColumnSink listColumns(const std::vector<double>& weights, int n, bool fillGrid, bool keep, const RunGrid& grid) {
     gridlp_options options;
     gridlp_default_options(&options);
+    options.grid = grid.library();
     options.dialect = GRIDLP_DIALECT_PORTABLE;
     options.fillGrid = fillGrid ? 1 : 0;
     ColumnSink sink;
@@ -61,10 +62,10 @@ void refuseIfTooLargeToList(const GraphInput& graph, bool fillGrid) {
 
 }  // namespace
 
-ModelColumns portableModelColumns(const GraphInput& graph) {
+ModelColumns portableModelColumns(const GraphInput& graph, const RunGrid& grid) {
     ModelColumns columns;
     columns.nodeCount = graph.n;
-    columns.namesFor = [&graph](long columnCount) -> std::optional<std::vector<std::string>> {
+    columns.namesFor = [&graph, grid](long columnCount) -> std::optional<std::vector<std::string>> {
         // The model without grid filling is the smaller: a graph is refused
         // for the filled grid only when the file is not of the other model.
         refuseIfTooLargeToList(graph, false);
@@ -73,8 +74,8 @@ ModelColumns portableModelColumns(const GraphInput& graph) {
         // dummy node at least (the grid has more cells than nodes).
         for (const bool fillGrid : {false, true}) {
             if (fillGrid) refuseIfTooLargeToList(graph, true);
-            if (listColumns(weights, graph.n, fillGrid, false).count == columnCount)
-                return listColumns(weights, graph.n, fillGrid, true).names;
+            if (listColumns(weights, graph.n, fillGrid, false, grid).count == columnCount)
+                return listColumns(weights, graph.n, fillGrid, true, grid).names;
         }
         return std::nullopt;
     };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "input/graph_input.h"
+#include "solving/run_grid.h"
 #include "solving/solution_readers.h"
 
 namespace gridlp::cli {
@@ -15,6 +16,7 @@ namespace gridlp::cli {
 // graph must outlive the reading. A graph whose matrix would not fit in
 // memory is refused then with the size message of weightMatrix, as a
 // SolutionError; running out of memory while listing is a std::bad_alloc.
-ModelColumns portableModelColumns(const GraphInput& graph);
+// The model is the one on the run's grid (default: the square, no pins).
+ModelColumns portableModelColumns(const GraphInput& graph, const RunGrid& grid = RunGrid());
 
 }  // namespace gridlp::cli

@@ -56,15 +56,15 @@ constexpr double kHighsBytesPerModelByte = 14.0;
 //   portable: + d_i_j + a x_i_r_c - a x_j_r_c ... >= 0 with a = +-r +- c
 //             summed, zero terms left out, a 1 not written and blanks
 //             between all tokens (a wrapped line trades a blank for "\n").
-double modelBytesAtLeast(int nodeCount, int dialect) {
+double modelBytesAtLeast(int nodeCount, int dialect, int rows, int columns) {
     if (nodeCount < 1) return 0;
     const double n = nodeCount;
-    const int side = gridlp_grid_side(nodeCount);
-    const double cells = static_cast<double>(side) * side;
+    if (rows < 1 || columns < 1) rows = columns = gridlp_grid_side(nodeCount);
+    const double cells = static_cast<double>(rows) * columns;
     const double nodeDigits = digitsBelow(nodeCount);  // sum over v of digits(v)
     double cellDigits = 0;                             // sum over the cells of digits(r) + digits(c)
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) cellDigits += digits(r) + digits(c);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) cellDigits += digits(r) + digits(c);
 
     // "+ x_" v "_" r "_" c " " is 7 bytes beside the digits.
     const double assignment = n * (7 * cells + cellDigits + 4) + cells * nodeDigits;
@@ -78,8 +78,8 @@ double modelBytesAtLeast(int nodeCount, int dialect) {
         // " + [|a| ]x_v_r_c", then " >= 0\n".
         for (int pass = 0; pass < 4; ++pass) {
             double perCell = 0, nonzero = 0;
-            for (int r = 0; r < side; ++r)
-                for (int c = 0; c < side; ++c) {
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) {
                     const int a = pass % 2 == 0 ? r + c : r - c;
                     if (a == 0) continue;
                     const int magnitude = a < 0 ? -a : a;
@@ -110,17 +110,18 @@ std::string modelSizeText(double bytes) {
     return bytes >= 9.0e18 ? std::string("more than 8 EiB") : byteSizeText(static_cast<long long>(bytes));
 }
 
-std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice) {
+std::string modelRoomProblem(int nodeCount, int dialect, const std::string& directory, const std::string& advice,
+                             int rows, int columns) {
     const double free = freeBytesAt(directory);
     if (free < 0) return "";  // nothing known: the write itself will tell
-    const double needed = modelBytesAtLeast(nodeCount, dialect);
+    const double needed = modelBytesAtLeast(nodeCount, dialect, rows, columns);
     if (needed <= free) return "";
     return "the model of " + std::to_string(nodeCount) + " nodes takes at least " + modelSizeText(needed) + ", but " +
            directory + " has " + modelSizeText(free) + " free (" + advice + ")";
 }
 
-std::string highsMemoryProblem(int nodeCount, int dialect) {
-    const double needed = modelBytesAtLeast(nodeCount, dialect);
+std::string highsMemoryProblem(int nodeCount, int dialect, int rows, int columns) {
+    const double needed = modelBytesAtLeast(nodeCount, dialect, rows, columns);
     if (needed * kHighsBytesPerModelByte <= kHighsMemoryBytes) return "";
     return "HiGHS would run out of memory: the model of " + std::to_string(nodeCount) + " nodes takes at least " +
            modelSizeText(needed) + ", and HiGHS, as WebAssembly, reads a model in at most " +

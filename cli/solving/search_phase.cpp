@@ -74,11 +74,12 @@ std::vector<int> cellNumbers(const Layout& layout) {
     return cells;
 }
 
-Layout layoutOfCells(const std::vector<int>& cells, int side) {
+Layout layoutOfCells(const std::vector<int>& cells, int rows, int columns) {
     Layout layout;
-    layout.rows = layout.columns = side;
+    layout.rows = rows;
+    layout.columns = columns;
     layout.cells.reserve(cells.size());
-    for (const int cell : cells) layout.cells.push_back({cell / side, cell % side});
+    for (const int cell : cells) layout.cells.push_back({cell / columns, cell % columns});
     return layout;
 }
 
@@ -96,6 +97,7 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     options.cancel = cancel;
     options.seed = settings.seed;
     options.threads = settings.threads;
+    options.grid = settings.grid ? settings.grid->library() : nullptr;
     std::vector<int> cells(static_cast<std::size_t>(graph.n));
     gridlp_search_report report{};
     int status = GRIDLP_OK;
@@ -111,7 +113,8 @@ SearchOutcome searchLayout(const GraphInput& graph, const SearchBudget& budget, 
     if (status != GRIDLP_OK) throw SearchError(report.message);
 
     SearchOutcome outcome;
-    outcome.layout = layoutOfCells(cells, report.gridSide);
+    outcome.layout = options.grid ? layoutOfCells(cells, settings.grid->rows(), settings.grid->columns())
+                                  : layoutOfCells(cells, report.gridSide, report.gridSide);
     // The cost as the model counts it, from the layout itself.
     outcome.cost = layoutCost(outcome.layout, graph);
     outcome.lowerBound = report.lowerBound;

@@ -12,6 +12,7 @@
 #include "gridlp/layout_search.h"
 #include "input/graph_input.h"
 #include "solving/layout.h"
+#include "solving/run_grid.h"
 
 namespace gridlp::cli {
 
@@ -25,6 +26,8 @@ struct SearchSettings {
     unsigned long long seed = 1;
     int threads = 0;  // 0: one per core
     ProgressMode progress = ProgressMode::Off;
+    // The run's grid and pins; null: the model's square grid.
+    const RunGrid* grid = nullptr;
 };
 
 // The library's progress callback drawing a ProgressLine (the context).
@@ -54,9 +57,9 @@ struct EdgeArrays {
 };
 EdgeArrays edgeArrays(const GraphInput& graph);
 
-// The library numbers a cell row * side + column.
+// The library numbers a cell row * columns + column.
 std::vector<int> cellNumbers(const Layout& layout);
-Layout layoutOfCells(const std::vector<int>& cells, int side);
+Layout layoutOfCells(const std::vector<int>& cells, int rows, int columns);
 
 // Moves of each run for a graph of nodeCount nodes: enough for graphs of a
 // few dozen nodes to settle, while small graphs take milliseconds.

@@ -11,7 +11,7 @@ namespace {
 
 // Calls put(name, value) for every column with a nonzero value.
 void forEachNonzeroColumn(const ModelStart& start, const std::function<void(const std::string&, int)>& put) {
-    const int side = start.side;
+    const int side = start.columns;
     for (std::size_t v = 0; v < start.modelCells.size(); ++v) {
         const int cell = start.modelCells[v];
         put("x_" + std::to_string(v) + "_" + std::to_string(cell / side) + "_" + std::to_string(cell % side), 1);

@@ -7,11 +7,11 @@
 
 namespace gridlp::cli {
 
-// modelCells: the cell (row * side + column) of every node of the model, real
-// nodes first, already in the orientation its symmetry rows keep. realNodes:
-// how many of them are real (the distance columns are for those).
+// modelCells: the cell (row * columns + column) of every node of the model,
+// real nodes first, already in the orientation its symmetry rows keep.
+// realNodes: how many of them are real (the distance columns are for those).
 struct ModelStart {
-    int side = 0;
+    int columns = 0;  // of the model's grid, which numbers the cells
     int realNodes = 0;
     std::vector<int> modelCells;
 };

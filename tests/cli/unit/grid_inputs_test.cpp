@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "input/grid_text.h"
+#include "input/input_readers.h"
 #include "input/pin_file.h"
 #include "input/qaplib_input.h"
 
@@ -133,6 +134,27 @@ TEST(GridText, ReadsRowsByColumnsOrASide) {
     }
     for (const char* bad : {"", "x", "5x", "x6", "0x6", "5x0", "-5", "5x6x7", "2.5", "5 x 6", "65536x65536"})
         EXPECT_THROW(parseGridChoice(bad), std::invalid_argument) << bad;
+}
+
+TEST(FormatDetection, QaplibByItsSizeAloneOnTheFirstLineOrItsExtension) {
+    const std::string twoByOne = "0 1\n1 0\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        std::string format;
+    };
+    const Case cases[] = {
+        {"an instance without extension", "q", "2\n\n" + twoByOne + "\n" + twoByOne, "qaplib"},
+        {"the .dat extension decides", "q.dat", "2\n0 1\n", "qaplib"},
+        // Nine numbers, as 1 + 2 x 2^2, but on lines of three: an edge list.
+        {"edges of three numbers", "e", "2 1 3\n1 2 1\n0 1 1\n", "edges"},
+        {"a single edge", "e", "1 2 3\n", "edges"},
+        // A matrix's first entry is its zero diagonal, never a size.
+        {"a 3 x 3 matrix", "m", "0 1 1\n1 0 1\n1 1 0\n", "matrix"},
+        {"a size and too few numbers", "e", "2\n0 1\n1 0\n", "edges"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detectFormat({c.file, c.text}), c.format) << c.name;
 }
 
 }  // namespace

@@ -53,4 +53,35 @@ TEST(LayoutJson, LayoutCarriesBoundAndGapOnlyWhenABoundIsKnown) {
     EXPECT_NE(some.find("\"gap\": 25,"), std::string::npos) << some;
 }
 
+TEST(LayoutJson, AChosenGridNamesItsRowsAndColumnsAndFlagsPins) {
+    gridlp::cli::GraphInput graph;
+    graph.names = {"a", "b"};
+    graph.n = 2;
+    struct Case {
+        int rows, columns;
+        bool chosen;
+        const char* header;
+    };
+    const Case cases[] = {
+        {3, 3, false, "{\n  \"gridSide\": 3,\n  \"cost\""},
+        {2, 5, true, "{\n  \"gridRows\": 2,\n  \"gridColumns\": 5,\n  \"cost\""},
+        {4, 4, true, "{\n  \"gridSide\": 4,\n  \"gridRows\": 4,\n  \"gridColumns\": 4,\n  \"cost\""},
+    };
+    for (const Case& c : cases) {
+        gridlp::cli::Layout layout;
+        layout.rows = c.rows;
+        layout.columns = c.columns;
+        layout.cells = {{0, 0}, {1, 1}};
+        if (c.chosen) layout.pinned = {0, 1};
+        gridlp::cli::LayoutFacts facts;
+        facts.gridChosen = c.chosen;
+        const std::string json = gridlp::cli::layoutJson(layout, graph, facts);
+        EXPECT_EQ(json.rfind(c.header, 0), 0u) << json;
+        EXPECT_NE(json.find("{\"name\": \"a\", \"row\": 0, \"column\": 0}"), std::string::npos) << json;
+        EXPECT_EQ(json.find("\"b\", \"row\": 1, \"column\": 1, \"pinned\": true}") != std::string::npos, c.chosen)
+            << json;
+        EXPECT_EQ(json.find("pinned") != std::string::npos, c.chosen) << json;
+    }
+}
+
 }  // namespace
