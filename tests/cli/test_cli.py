@@ -1094,8 +1094,10 @@ class Interruption(ToolTest):
         second = time.time()
         _, stderr = process.communicate(timeout=120)
         # Unoptimised sanitizer builds take seconds just to read the name's
-        # one line; the check that counts is the optimised build's.
-        self.assertLess(time.time() - second, 30 if os.environ.get("GRIDLP_SANITIZED") else 5, stderr)
+        # one line, and their leak check at exit walks a heap of gigabytes
+        # (over 30 s on a loaded machine); the check that counts is the
+        # optimised build's.
+        self.assertLess(time.time() - second, 90 if os.environ.get("GRIDLP_SANITIZED") else 5, stderr)
         self.assertEqual(process.returncode, 143, stderr)
         self.assertEqual(sorted(os.listdir(self.dir)), ["huge-name.txt"])
 
