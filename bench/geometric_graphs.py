@@ -47,7 +47,8 @@ def geometric_edges(nodes, seed):
 
 def write_edges(path, nodes, edges):
     with open(path, "w") as out:
-        out.write(f"{nodes} {len(edges)}\n")
+        # A comment, not a line of the list: "N M" would read as an edge.
+        out.write(f"# {nodes} nodes, {len(edges)} edges\n")
         out.write("".join(f"{a} {b} {w}\n" for a, b, w in edges))
 
 

@@ -12,7 +12,7 @@ namespace gridlp::cli {
 double svgSecondsEstimate(int nodeCount);
 
 // Seconds of a time limit kept for the pictures: the SVG's estimate with a
-// margin, at most half the limit, so that the search keeps the other half.
+// margin, at most a quarter of the limit, so that the search keeps the rest.
 double pictureReserve(int nodeCount, bool svg, double timeLimit);
 
 }  // namespace gridlp::cli

@@ -187,7 +187,7 @@ std::optional<std::string> answerText(const SolveAnswer& answer, const GraphInpu
 }
 
 // Prints the answer and writes the files asked for; the exit status. An SVG
-// picture that cannot be drawn before the deadline is left out, with a note.
+// picture still being drawn at the deadline is finished cheaply.
 int showAnswer(std::optional<SolveAnswer> answer, const SolverResult* solverRun, const GraphInput& input,
                const RunGrid& grid, const SolveValues& values,
                std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -216,21 +216,12 @@ int showAnswer(std::optional<SolveAnswer> answer, const SolverResult* solverRun,
         else
             printAnswer(stdout, *answer, input);
     }
-    PictureFiles pictures = values.pictures;
-    if (!pictures.svg.empty() && deadline) {
-        const double left = std::chrono::duration<double>(*deadline - std::chrono::steady_clock::now()).count();
-        const double needed = svgSecondsEstimate(input.n);
-        if (needed > left) {
-            std::fprintf(stderr,
-                         "gridlp: note: no SVG picture: it takes about %.0f s to draw, and %.1f s of the time limit "
-                         "are left; %s was not written (give a longer --time-limit)\n",
-                         needed, std::max(0.0, left), pictures.svg.c_str());
-            pictures.svg.clear();
-        }
-    }
     PictureOptions drawing;
     drawing.wholeGrid = grid.chosen();
-    bool written = writePictures(pictures, answer->layout, input, answer->facts.cost, drawing);
+    // Past the deadline the rest of the SVG is drawn cheaply, and the
+    // caption says so.
+    drawing.deadline = deadline;
+    bool written = writePictures(values.pictures, answer->layout, input, answer->facts.cost, drawing);
     if (!values.json.empty()) written = writeJsonFile(values.json, layoutJson(answer->layout, input, answer->facts)) && written;
     // A signal while the layout or the pictures were written counts too.
     if (!written) return cancelRequested() ? interruptedExitStatus() : kExitOutputFailure;
