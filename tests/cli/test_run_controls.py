@@ -149,17 +149,17 @@ class RunControls(unittest.TestCase):
         elapsed = time.monotonic() - started
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertLess(elapsed, 4.0 + 1.5, run.stderr)
-        # Either drawn in time or left out with a note that says so.
-        if not os.path.exists(svg):
-            self.assertRegex(run.stderr, r"no SVG picture: it takes about \d+ s to draw, and [\d.]+ s of the time "
-                                         r"limit are left; .*big\.svg was not written")
+        # Drawn within the limit: whole, or cheaply once the deadline passed.
+        with open(svg, encoding="utf-8") as picture:
+            self.assertTrue(picture.read().rstrip().endswith("</svg>"))
         # A small graph's picture fits in a short limit.
         small = self.path("village.svg")
         run = self.run_tool(["solve", os.path.join(EXAMPLES, "village.edges"), "--solver", "none",
                              "--time-limit", "2", "--svg", small])
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertTrue(os.path.exists(small))
-        self.assertNotIn("no SVG picture", run.stderr)
+        with open(small, encoding="utf-8") as picture:
+            self.assertNotIn("time limit: edges straight", picture.read())
 
     def test_seed_and_moves_repeat_a_layout(self):
         graph = random_edges(self.path("random.edges"), 40, 0.15, 6)
