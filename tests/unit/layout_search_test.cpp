@@ -14,6 +14,7 @@
 
 #include "graph/graph.h"
 #include "gridlp/layout_search.h"
+#include "support/edge_list.h"
 #include "support/graph_tables.h"
 #include "support/placement_search.h"
 #include "support/time_budget.h"
@@ -22,15 +23,7 @@ namespace {
 
 using gridlp::testing::Matrix;
 
-struct EdgeList {
-    std::vector<int> from, to;
-    std::vector<double> weight;
-    void add(int a, int b, double w) {
-        from.push_back(a);
-        to.push_back(b);
-        weight.push_back(w);
-    }
-};
+using gridlp::testing::EdgeList;
 
 // The k x k grid graph with its nodes numbered in a shuffled order, so that
 // node numbers say nothing of the layout. Its least cost is its edge count.

@@ -15,24 +15,17 @@
 #include "search/multilevel_projection.h"
 #include "search/search_driver.h"
 #include "search/tile_refinement.h"
+#include "support/edge_list.h"
 #include "support/time_budget.h"
 
 namespace gridlp::search {
 namespace {
 
-struct Edges {
-    int nodes = 0;
-    std::vector<int> from, to;
-    std::vector<double> weight;
-    void add(int a, int b, double w) {
-        from.push_back(a);
-        to.push_back(b);
-        weight.push_back(w);
-    }
-    SparseGraph graph() const {
-        return graphFromEdges(nodes, static_cast<long long>(from.size()), from.data(), to.data(), weight.data());
-    }
-};
+using Edges = gridlp::testing::EdgeList;
+
+SparseGraph graphOf(const Edges& edges) {
+    return graphFromEdges(edges.nodes, edges.count(), edges.from.data(), edges.to.data(), edges.weight.data());
+}
 
 // A rows x columns grid graph with its node names shuffled, weights 1-3 when
 // weighted: on a grid of its own shape it has a layout of cost equal to its
@@ -76,7 +69,7 @@ void expectOneNodePerCell(const std::vector<int>& cells, int nodes, GridShape sh
 
 TEST(MultilevelLayout, EveryLevelKeepsItsWeightAndHasOneNodePerCell) {
     const Edges edges = scrambledGrid(30, 40, true, 3);
-    const SparseGraph graph = edges.graph();
+    const SparseGraph graph = graphOf(edges);
     const GridShape finest{30, 40};
     const std::vector<CoarseLevel> levels = coarsenGraph(graph, 40, 11, StageLimits{});
     ASSERT_GE(levels.size(), 4u);
@@ -135,7 +128,7 @@ TEST(MultilevelLayout, ReturnsAValidLayoutOfTheCostItReports) {
         settings.effort = 40LL * c.edges.nodes;
         settings.threads = 3;
         settings.coarsestNodes = 50;
-        const MultilevelResult result = multilevelLayout(c.edges.graph(), c.shape, settings);
+        const MultilevelResult result = multilevelLayout(graphOf(c.edges), c.shape, settings);
         EXPECT_GE(result.levels, 3);
         expectOneNodePerCell(result.cells, c.edges.nodes, c.shape);
         EXPECT_DOUBLE_EQ(result.cost, costOf(c.edges, c.shape, result.cells));
@@ -153,14 +146,14 @@ TEST(MultilevelLayout, TheSearchKeepsAScrambledGridAtItsOptimum) {
     request.effort = 20LL * edges.nodes;
     request.threads = 3;
     request.start = Clock::now();
-    const SearchOutcome outcome = searchLayout(edges.graph(), request);
+    const SearchOutcome outcome = searchLayout(graphOf(edges), request);
     expectOneNodePerCell(outcome.cells, edges.nodes, GridShape::square(60));
     EXPECT_EQ(outcome.cost, static_cast<double>(edges.from.size()));
 }
 
 TEST(MultilevelLayout, TheSameSeedAndEffortGiveTheSameLayoutOnAnyThreadCount) {
     const Edges edges = scrambledGrid(40, 45, true, 13);
-    const SparseGraph graph = edges.graph();
+    const SparseGraph graph = graphOf(edges);
     auto layout = [&](int threads, std::uint64_t seed) {
         MultilevelSettings settings;
         settings.effort = 30LL * edges.nodes;
@@ -180,7 +173,7 @@ TEST(MultilevelLayout, TheSameSeedAndEffortGiveTheSameLayoutOnAnyThreadCount) {
 // call, still gives a full valid layout, and says why it stopped.
 TEST(MultilevelLayout, TheSearchHonoursItsLimitsFromTheCoarseningOn) {
     const Edges edges = scrambledGrid(70, 70, true, 17);
-    const SparseGraph graph = edges.graph();
+    const SparseGraph graph = graphOf(edges);
     struct Case {
         const char* label;
         double timeLimit;

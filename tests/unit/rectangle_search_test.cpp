@@ -15,22 +15,13 @@
 
 #include "graph/grid_shape.h"
 #include "gridlp/layout_search.h"
+#include "support/edge_list.h"
 
 namespace {
 
 using gridlp::GridShape;
 
-struct Edges {
-    int nodes = 0;
-    std::vector<int> from, to;
-    std::vector<double> weight;
-    void add(int a, int b, double w) {
-        from.push_back(a);
-        to.push_back(b);
-        weight.push_back(w);
-    }
-    long long count() const { return static_cast<long long>(from.size()); }
-};
+using Edges = gridlp::testing::EdgeList;
 
 Edges randomEdges(int nodes, double density, unsigned seed) {
     Edges edges;
