@@ -67,7 +67,7 @@ struct RunState {
 class Rounds {
 public:
     Rounds(const DenseLayoutProblem& problem, const TabuRequest& request, const SearchLimits& limits)
-        : problem_(problem), limits_(limits), elite_(kEliteSize), random_(runSeed(request.seed, -2)) {
+        : limits_(limits), elite_(kEliteSize), random_(runSeed(request.seed, -2)) {
         const double pairs =
             static_cast<double>(problem.movableNodes) * static_cast<double>(problem.movable.size());
         movesPerStep_ = problem.itemCount;
@@ -165,7 +165,6 @@ public:
     }
 
 private:
-    const DenseLayoutProblem& problem_;
     const SearchLimits& limits_;
     std::vector<std::unique_ptr<RunState>> states_;
     ElitePool elite_;
