@@ -75,25 +75,28 @@ std::string shownName(const std::string& name) {
 
 std::string layoutGrid(const Layout& layout, const GraphInput& graph) {
     std::vector<std::string> shown(layout.cells.size());
-    std::vector<const std::string*> occupant(static_cast<std::size_t>(layout.rows) * layout.columns, nullptr);
+    // Each name's width, measured once: a name may be hundreds of megabytes.
+    std::vector<std::size_t> shownWidth(layout.cells.size());
+    std::vector<int> occupant(static_cast<std::size_t>(layout.rows) * layout.columns, -1);
     static const std::string empty = ".";
     std::size_t width = empty.size();
     for (std::size_t v = 0; v < layout.cells.size(); ++v) {
         const Cell& cell = layout.cells[v];
         shown[v] = shownName(graph.names[v]);
-        occupant[static_cast<std::size_t>(cell.row) * layout.columns + cell.column] = &shown[v];
-        width = std::max(width, displayWidth(shown[v]));
+        shownWidth[v] = displayWidth(shown[v]);
+        occupant[static_cast<std::size_t>(cell.row) * layout.columns + cell.column] = static_cast<int>(v);
+        width = std::max(width, shownWidth[v]);
     }
     std::string text;
     for (int r = 0; r < layout.rows; ++r) {
-        stopOnSecondSignal();
         std::string line;
         for (int c = 0; c < layout.columns; ++c) {
-            const std::string* name = occupant[static_cast<std::size_t>(r) * layout.columns + c];
+            // A cell's padding alone may be a long write.
+            stopOnSecondSignal();
+            const int node = occupant[static_cast<std::size_t>(r) * layout.columns + c];
             if (c > 0) line += "  ";
-            const std::string& text = name ? *name : empty;
-            line += text;
-            line.append(width - displayWidth(text), ' ');
+            line += node >= 0 ? shown[static_cast<std::size_t>(node)] : empty;
+            line.append(width - (node >= 0 ? shownWidth[static_cast<std::size_t>(node)] : empty.size()), ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line;

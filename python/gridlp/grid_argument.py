@@ -36,17 +36,14 @@ class LibraryGrid:
         return ctypes.pointer(self.grid)
 
 
-def library_grid(graph, shape, fixed, default_side):
-    """The library's grid for shape (from grid_shape; None: the square of
-    default_side) and the pins fixed = {node: (row, column)}, nodes named as
-    in graph (a WeightedGraph), or None when neither asks for anything. A
-    pin of a node not in the graph, outside the grid or on a cell already
-    pinned raises ValueError, a pin that is not a pair TypeError."""
-    if shape is None and not fixed:
-        return None
-    height, width = shape if shape else (default_side, default_side)
+def checked_pins(graph, fixed, rows=None, columns=None):
+    """[(node index, row, column)] of fixed = {node: (row, column)}, nodes named
+    as in graph (a WeightedGraph). A node not in the graph or a cell already
+    pinned raises ValueError, a pin that is not a pair TypeError; with rows and
+    columns, so does a cell outside them (without, whoever knows the grid
+    checks the cells)."""
     index = {name: i for i, name in enumerate(graph.names)}
-    nodes, cells, taken = [], [], {}
+    pins, taken = [], {}
     for name, place in dict(fixed or {}).items():
         if name not in index:
             raise ValueError("fixed names %r, which is not a node of the graph" % (name,))
@@ -56,17 +53,27 @@ def library_grid(graph, shape, fixed, default_side):
             raise TypeError("fixed[%r] must be a (row, column) pair, not %r" % (name, place)) from None
         row = checked_integer("the row of fixed node %r" % (name,), row, 0, INT_MAX)
         column = checked_integer("the column of fixed node %r" % (name,), column, 0, INT_MAX)
-        if row >= height or column >= width:
+        if rows is not None and (row >= rows or column >= columns):
             raise ValueError("fixed puts node %r on row %d, column %d: outside the grid of %d x %d"
-                             % (name, row, column, height, width))
+                             % (name, row, column, rows, columns))
         if (row, column) in taken:
             raise ValueError("fixed puts nodes %r and %r on the same cell (%d, %d)"
                              % (taken[(row, column)], name, row, column))
         taken[(row, column)] = name
-        nodes.append(index[name])
-        cells.append(row * width + column)
-    node_array = (ctypes.c_int * max(len(nodes), 1))(*nodes)
-    cell_array = (ctypes.c_int * max(len(cells), 1))(*cells)
+        pins.append((index[name], row, column))
+    return pins
+
+
+def library_grid(graph, shape, fixed, default_side):
+    """The library's grid for shape (from grid_shape; None: the square of
+    default_side) and the pins fixed (as checked_pins takes them), or None
+    when neither asks for anything."""
+    if shape is None and not fixed:
+        return None
+    height, width = shape if shape else (default_side, default_side)
+    pins = checked_pins(graph, fixed, height, width)
+    node_array = (ctypes.c_int * max(len(pins), 1))(*[node for node, _, _ in pins])
+    cell_array = (ctypes.c_int * max(len(pins), 1))(*[row * width + column for _, row, column in pins])
     rows, columns = shape if shape else (0, 0)
-    grid = _library.Grid(rows, columns, len(nodes), node_array, cell_array)
+    grid = _library.Grid(rows, columns, len(pins), node_array, cell_array)
     return LibraryGrid(grid, (node_array, cell_array), height, width)

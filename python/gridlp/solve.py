@@ -1,15 +1,17 @@
 """Layouts from a MIP solver, through the gridlp tool (`gridlp solve --json`)."""
 import json
 import os
+import random
 import shutil
 import signal
 import subprocess
 import tempfile
 
 from . import _library
-from .arguments import checked_path, checked_seconds
+from .arguments import INT_MAX, UNSIGNED_LONG_LONG_MAX, checked_integer, checked_path, checked_seconds
 from .errors import GridlpError
 from .graph_input import weighted_graph
+from .grid_argument import checked_pins, grid_shape
 from .layout import Layout
 from .model import CUTS, FAMILY_SWITCHES
 
@@ -201,12 +203,17 @@ def _answer_layout(path, graph):
     except (OSError, UnicodeDecodeError, ValueError) as error:
         raise refused("its answer is not JSON: %s" % error) from None
     try:
-        side = answer["gridSide"]
+        # A grid of one's own comes with its rows and columns, the model's
+        # square with its side only.
+        if "gridRows" in answer:
+            rows, columns, side = answer["gridRows"], answer["gridColumns"], answer.get("gridSide", 0)
+        else:
+            rows = columns = side = answer["gridSide"]
         cells = {}
         for node in answer["nodes"]:
             v, row, column = int(node["name"]), node["row"], node["column"]
             if not (0 <= v < graph.node_count and v not in cells and _is_int(row) and _is_int(column)
-                    and 0 <= row < side and 0 <= column < side):
+                    and 0 <= row < rows and 0 <= column < columns):
                 raise ValueError("node %r" % (node,))
             cells[v] = (row, column)
         if len(cells) != graph.node_count or len(set(cells.values())) != len(cells):
@@ -221,7 +228,7 @@ def _answer_layout(path, graph):
     except (TypeError, ValueError) as error:
         raise refused("its answer is not the layout of the graph: %s" % error) from None
     return Layout({graph.names[v]: cell for v, cell in cells.items()}, cost,
-                  float("nan") if bound is None else bound, answer["optimal"], side, status, method)
+                  float("nan") if bound is None else bound, answer["optimal"], side, status, method, rows, columns)
 
 
 def _is_int(value):
@@ -232,7 +239,8 @@ def _is_number(value):
     return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
-def solve(graph, solver="highs", time_limit=DEFAULT_TIME_LIMIT, cuts="default", weight="weight", tool=None):
+def solve(graph, solver="highs", time_limit=DEFAULT_TIME_LIMIT, cuts="default", weight="weight", tool=None,
+          seed=1, threads=0, rows=None, columns=None, fixed=None):
     """Lays graph out through the gridlp tool (`gridlp solve --json`): the
     library's layout search, then the exact search on small graphs and a MIP
     solver on the model started from the search's layout. Returns the Layout
@@ -256,6 +264,13 @@ def solve(graph, solver="highs", time_limit=DEFAULT_TIME_LIMIT, cuts="default", 
     loads (build/cli/gridlp beside build/libgridlp.so, or PREFIX/bin beside
     PREFIX/lib), else gridlp on the PATH.
 
+    seed: the layout search's seed, 0 to 2**64 - 1 (None: one drawn from
+    Python's random module). threads: its parallel runs, 0 for one per core.
+    rows, columns: the grid (both or neither; neither: the model's square).
+    fixed: {node: (row, column)} pins nodes to cells (rows and columns from
+    0); a pin of a node not in the graph or two on one cell raise ValueError,
+    a pin outside the grid GridlpError with the tool's message.
+
     Raises GridlpError with the tool's message when the tool finds no layout
     or cannot run the solver, and GridlpError too when the tool cannot be
     started or ends without the JSON answer of a layout.
@@ -275,12 +290,27 @@ def solve(graph, solver="highs", time_limit=DEFAULT_TIME_LIMIT, cuts="default", 
         raise ValueError("solver must be one of %s, not %r" % (", ".join(SOLVERS), solver))
     if time_limit is not None:
         time_limit = checked_seconds("time_limit", time_limit)
+    if seed is None:
+        seed = random.getrandbits(64)
+    seed = checked_integer("seed", seed, 0, UNSIGNED_LONG_LONG_MAX)
+    threads = checked_integer("threads", threads, 0, INT_MAX)
+    shape = grid_shape(rows, columns)
     graph = weighted_graph(graph, weight)
+    pins = checked_pins(graph, fixed, *(shape or (None, None)))
     command = [find_tool(tool), "solve", "-", "--format", "edges", "--solver", solver] + _cut_options(cuts)
     if time_limit is not None:
         command += ["--time-limit", repr(time_limit)]
+    command += ["--seed", str(seed), "--threads", str(threads)]
+    if shape:
+        command += ["--grid", "%dx%d" % shape]
     with tempfile.TemporaryDirectory(prefix="gridlp-") as scratch:
         result = os.path.join(scratch, "layout.json")
+        if pins:
+            # The tool names the nodes by their numbers (_edge_list).
+            pin_file = os.path.join(scratch, "pins.txt")
+            with open(pin_file, "w", encoding="ascii") as f:
+                f.writelines("%d %d %d\n" % pin for pin in pins)
+            command += ["--fixed", pin_file]
         # The tool makes its scratch files under TMPDIR: here, they go with
         # this directory even when the tool could not remove them.
         environment = dict(os.environ, TMPDIR=scratch)

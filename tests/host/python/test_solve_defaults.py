@@ -94,3 +94,30 @@ def test_light_weights_are_no_edges_with_a_warning():
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         gridlp.search_layout(nx.path_graph(3), time_limit=0.2)
+
+
+def test_solve_on_a_grid_of_its_own_keeps_the_pins_and_agrees_with_the_exact_search():
+    graph = nx.petersen_graph()
+    pins = {0: (0, 0), 5: (1, 4)}
+    exact = gridlp.solve(graph, solver="exact", time_limit=30, rows=2, columns=5, fixed=pins)
+    highs = gridlp.solve(graph, solver="highs", time_limit=60, rows=2, columns=5, fixed=pins, seed=None, threads=2)
+    for layout in (exact, highs):
+        assert (layout.rows, layout.columns, layout.grid_side) == (2, 5, 0)
+        assert all(layout.cells[node] == cell for node, cell in pins.items())
+        assert len(set(layout.cells.values())) == 10
+        assert all(0 <= r < 2 and 0 <= c < 5 for r, c in layout.cells.values())
+    assert exact.optimal and highs.optimal and exact.cost == highs.cost
+
+
+@pytest.mark.parametrize("arguments, error, words", [
+    ({"rows": 2}, ValueError, "both or neither"),
+    ({"fixed": {99: (0, 0)}}, ValueError, "not a node"),
+    ({"fixed": {0: (1, 1), 1: (1, 1)}}, ValueError, "same cell"),
+    ({"rows": 2, "columns": 5, "fixed": {0: (2, 0)}}, ValueError, "outside the grid"),
+    ({"fixed": {0: (40, 0)}}, gridlp.GridlpError, "outside the grid"),
+    ({"seed": -1}, ValueError, "seed"),
+])
+def test_solve_refuses_bad_grids_pins_and_seeds(arguments, error, words):
+    with pytest.raises(error) as raised:
+        gridlp.solve(nx.petersen_graph(), solver="exact", time_limit=5, **arguments)
+    assert words in str(raised.value)
