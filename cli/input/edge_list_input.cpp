@@ -132,6 +132,8 @@ bool isCommaSeparated(std::string_view line) {
 }  // namespace
 
 bool namesEdgeEnds(std::string_view first, std::string_view second) {
+    // The longest of the words is 6 letters: longer fields are none of them.
+    if (first.size() > 6 || second.size() > 6) return false;
     const std::string from = lowered(first), to = lowered(second);
     return (from == "source" && to == "target") || (from == "from" && to == "to");
 }

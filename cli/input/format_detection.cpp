@@ -12,8 +12,12 @@ namespace {
 
 bool looksLikeDot(const std::string& text, std::size_t start) {
     if (text.compare(start, 2, "//") == 0 || text.compare(start, 2, "/*") == 0) return true;
+    // The keywords are short: a longer word (a name of megabytes) is none,
+    // and is not scanned to its end.
+    constexpr std::size_t kLongestKeyword = 8;
     std::size_t end = start;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+    while (end < text.size() && end - start <= kLongestKeyword && std::isalpha(static_cast<unsigned char>(text[end])))
+        ++end;
     const std::string word = lowered(std::string_view(text).substr(start, end - start));
     return (word == "graph" || word == "digraph" || word == "strict") && text.find('{', end) != std::string::npos;
 }
@@ -134,7 +138,13 @@ bool looksLikeGml(const std::string& text, std::size_t start) {
     for (int pairs = 0; pairs < 8; ++pairs) {
         skipBlanks();
         const std::size_t keyStart = at;
-        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+        // GML keys are short words; a longer run is no key (and a name of
+        // megabytes is not scanned to its end).
+        constexpr std::size_t kLongestKey = 127;
+        while (at < text.size() && at - keyStart <= kLongestKey &&
+               (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+            ++at;
+        if (at - keyStart > kLongestKey) return false;
         if (at == keyStart || !std::isalpha(static_cast<unsigned char>(text[keyStart]))) return false;
         const std::string_view key = std::string_view(text).substr(keyStart, at - keyStart);
         skipBlanks();
@@ -164,9 +174,11 @@ bool isGexfXml(const std::string& text, std::size_t start) {
 
 // Pajek's first line: "*Network name" or "*Vertices n".
 bool looksLikePajek(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] != '*') return false;
     const std::vector<Field> fields = splitOnBlanks(line, 2);
     if (fields.empty()) return false;
-    const std::string word = lowered(fields[0].text);
+    const std::string word = lowered(fields[0].text.substr(0, 10));
     return word == "*vertices" || word == "*network";
 }
 
