@@ -59,7 +59,7 @@ MultilevelResult multilevelLayout(const SparseGraph& graph, GridShape shape, con
         const SparseGraph& levelGraph = graphAt(level);
         if (level < top) {
             const GridShape finer = shapeAt(level);
-            cells = nearestFreeLayout(projectedPoints(levelGraph, levels[level].parentOf, cells, levelGrid, finer), finer);
+            cells = bisectedLayout(projectedPoints(levelGraph, levels[level].parentOf, cells, levelGrid, finer), finer);
             levelGrid = finer;
         }
         if (level == 0 && settings.finestStart) {

@@ -58,42 +58,62 @@ std::vector<int> legalisedLayout(const std::vector<Point>& points, GridShape sha
     return cells;
 }
 
-std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape shape) {
-    const int nodeCount = static_cast<int>(points.size());
-    std::vector<int> nodeAt(static_cast<std::size_t>(shape.cellCount()), -1);
-    std::vector<int> cells(static_cast<std::size_t>(nodeCount), -1);
-    auto rowOf = [&](const Point& point) { return std::clamp(static_cast<int>(std::floor(point.y)), 0, shape.rows - 1); };
-    auto columnOf = [&](const Point& point) {
-        return std::clamp(static_cast<int>(std::floor(point.x)), 0, shape.columns - 1);
+namespace {
+
+// The nodes order[begin, end) into the cells of rect: the longer side is cut
+// in two, each half takes the points on its side of the cut as far as its
+// cells hold them (the overflow, those nearest the cut, crosses over), down
+// to single cells.
+struct CellRect {
+    int top, left, rows, columns;
+};
+
+void bisectInto(const std::vector<Point>& points, std::vector<int>& order, int begin, int end, CellRect rect,
+                GridShape shape, std::vector<int>& cells) {
+    const int count = end - begin;
+    if (count == 0) return;
+    if (rect.rows * rect.columns == 1) {
+        cells[order[begin]] = shape.cellAt(rect.top, rect.left);
+        return;
+    }
+    const bool acrossColumns = rect.columns >= rect.rows;
+    const int side = acrossColumns ? rect.columns : rect.rows;
+    const int firstSide = side / 2;
+    const int across = acrossColumns ? rect.rows : rect.columns;
+    const int firstCapacity = firstSide * across, secondCapacity = (side - firstSide) * across;
+    const double cut = acrossColumns ? rect.left + firstSide : rect.top + firstSide;
+    auto coordinate = [&](int node) { return acrossColumns ? points[node].x : points[node].y; };
+    int before = 0;
+    for (int k = begin; k < end; ++k) before += coordinate(order[k]) < cut ? 1 : 0;
+    const int firstCount = std::clamp(before, std::max(0, count - secondCapacity), std::min(count, firstCapacity));
+    auto less = [&](int a, int b) {
+        const double ca = coordinate(a), cb = coordinate(b);
+        return ca != cb ? ca < cb : a < b;
     };
-    std::vector<int> left;
-    for (int node = 0; node < nodeCount; ++node) {
-        const int cell = shape.cellAt(rowOf(points[node]), columnOf(points[node]));
-        if (nodeAt[cell] < 0) {
-            nodeAt[cell] = node;
-            cells[node] = cell;
-        } else {
-            left.push_back(node);
-        }
+    if (firstCount > 0 && firstCount < count)
+        std::nth_element(order.begin() + begin, order.begin() + begin + firstCount, order.begin() + end, less);
+    CellRect first = rect, second = rect;
+    if (acrossColumns) {
+        first.columns = firstSide;
+        second.left += firstSide;
+        second.columns -= firstSide;
+    } else {
+        first.rows = firstSide;
+        second.top += firstSide;
+        second.rows -= firstSide;
     }
-    for (const int node : left) {
-        const int row = rowOf(points[node]), column = columnOf(points[node]);
-        // The diamond of radius `ring` around the cell, ring by ring; some
-        // cell is free, so the rings reach one before the grid's diameter.
-        for (int ring = 1; cells[node] < 0; ++ring)
-            for (int step = -ring; step <= ring && cells[node] < 0; ++step) {
-                const int across = ring - std::abs(step);
-                for (const int side : {-1, 1}) {
-                    const int r = row + step, c = column + side * across;
-                    if (r < 0 || r >= shape.rows || c < 0 || c >= shape.columns) continue;
-                    const int cell = shape.cellAt(r, c);
-                    if (nodeAt[cell] >= 0) continue;
-                    nodeAt[cell] = node;
-                    cells[node] = cell;
-                    break;
-                }
-            }
-    }
+    bisectInto(points, order, begin, begin + firstCount, first, shape, cells);
+    bisectInto(points, order, begin + firstCount, end, second, shape, cells);
+}
+
+}  // namespace
+
+std::vector<int> bisectedLayout(const std::vector<Point>& points, GridShape shape) {
+    std::vector<int> order(points.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> cells(points.size(), -1);
+    bisectInto(points, order, 0, static_cast<int>(points.size()), CellRect{0, 0, shape.rows, shape.columns}, shape,
+               cells);
     return cells;
 }
 

@@ -24,11 +24,12 @@ GridShape levelShape(GridShape finest, int finestNodes, int nodeCount);
 // depends on the points only.
 std::vector<int> legalisedLayout(const std::vector<Point>& points, GridShape shape);
 
-// One node per cell from points that already lie about one to a cell, as
-// projected ones do: each node takes the cell under its point when free, and
-// the nodes left over, in node order, the free cell nearest their point
-// (rings of growing grid distance). shape must have a cell for every point.
-std::vector<int> nearestFreeLayout(const std::vector<Point>& points, GridShape shape);
+// One node per cell from points that lie about one to a cell: the grid is
+// cut in two across its longer side again and again, each half taking the
+// points on its side as far as its cells hold them, so that crowded places
+// push their overflow to the nearest room rather than node by node. The
+// result depends on the points only. shape must have a cell for every point.
+std::vector<int> bisectedLayout(const std::vector<Point>& points, GridShape shape);
 
 // The points of the fine nodes from the coarse layout: each fine node at its
 // coarse node's cell scaled onto the fine grid, moved within the cell's block

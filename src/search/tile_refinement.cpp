@@ -22,8 +22,11 @@ using Clock = std::chrono::steady_clock;
 // be worth handing to a thread, and short edges rarely reach the next tile of
 // the same colour, a tile away.
 constexpr int kTileSide = 16;
-// Tries per movable node each time its tile comes round.
-constexpr int kTriesPerNode = 4;
+// Tries per movable node each time its tile comes round. A phase of a few
+// tries per node lasts about a millisecond at 100,000 nodes, under a loaded
+// machine's time slice: threads then wait at the barriers more than they
+// work. 16 tries per node doubled the moves made there in the same time.
+constexpr int kTriesPerNode = 16;
 // One reassignment per this many movable nodes of a tile; each takes up to
 // kAssignedNodes nodes of a window kWindowRadius around one of them.
 constexpr int kNodesPerAssignment = 12;

@@ -96,12 +96,38 @@ TEST(MultilevelLayout, EveryLevelKeepsItsWeightAndHasOneNodePerCell) {
     for (std::size_t level = levels.size(); level-- > 0;) {
         const SparseGraph& finer = level == 0 ? graph : levels[level - 1].graph;
         const GridShape finerShape = level == 0 ? finest : levelShape(finest, graph.nodeCount, finer.nodeCount);
-        cells = nearestFreeLayout(projectedPoints(finer, levels[level].parentOf, cells, shape, finerShape), finerShape);
+        cells = bisectedLayout(projectedPoints(finer, levels[level].parentOf, cells, shape, finerShape), finerShape);
         SCOPED_TRACE(level);
         expectOneNodePerCell(cells, finer.nodeCount, finerShape);
         shape = finerShape;
     }
     EXPECT_EQ(shape, finest);
+}
+
+TEST(MultilevelLayout, BisectionLeavesPointsInTheirOwnCellsAndPushesACrowdAside) {
+    // Points one per cell, at scattered places within their cells, on grids
+    // with free cells: each keeps the cell under it.
+    for (const GridShape shape : {GridShape{1, 1}, GridShape{3, 7}, GridShape{8, 5}, GridShape{16, 16}}) {
+        SCOPED_TRACE(::testing::Message() << shape.rows << "x" << shape.columns);
+        std::mt19937 random(shape.cellCount());
+        std::vector<int> wanted;
+        for (int cell = 0; cell < shape.cellCount(); ++cell)
+            if (shape.cellCount() == 1 || random() % 4 != 0) wanted.push_back(cell);
+        std::shuffle(wanted.begin(), wanted.end(), random);
+        std::vector<Point> points;
+        for (const int cell : wanted)
+            points.push_back({shape.columnOf(cell) + 0.05 + 0.9 * (random() % 100) / 100.0,
+                              shape.rowOf(cell) + 0.05 + 0.9 * (random() % 100) / 100.0});
+        EXPECT_EQ(bisectedLayout(points, shape), wanted);
+    }
+    // A crowd on one cell of a 10 x 10 grid, and the grid full: one node per
+    // cell, the crowd of nine within the corner's quarter.
+    std::vector<Point> crowd(9, Point{0.5, 0.5});
+    std::vector<int> cells = bisectedLayout(crowd, GridShape{10, 10});
+    expectOneNodePerCell(cells, 9, GridShape{10, 10});
+    for (const int cell : cells) EXPECT_TRUE(cell / 10 < 5 && cell % 10 < 5) << cell;
+    std::vector<Point> full(100, Point{9.5, 0.5});
+    expectOneNodePerCell(bisectedLayout(full, GridShape{10, 10}), 100, GridShape{10, 10});
 }
 
 TEST(MultilevelLayout, ReturnsAValidLayoutOfTheCostItReports) {
