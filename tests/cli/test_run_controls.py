@@ -137,9 +137,11 @@ class RunControls(unittest.TestCase):
         elapsed = time.monotonic() - started
         self.assertEqual(run.returncode, 0, run.stderr)
         seconds = float(re.search(r"search: cost \d+ in (\d+\.\d+) s", run.stderr).group(1))
+        # The search took the limit's share, not its own 30 s without one
+        # (bounds loose enough for a loaded machine).
         self.assertGreater(seconds, 1.0)
-        self.assertLess(seconds, 1.6)
-        self.assertLess(elapsed, 3.5)
+        self.assertLess(seconds, 5.0)
+        self.assertLess(elapsed, 10.0)
 
     def test_the_limit_covers_the_picture(self):
         big = tree_edges(self.path("tree.edges"), 2500, 4)

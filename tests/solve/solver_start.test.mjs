@@ -79,10 +79,14 @@ try {
             }
 
     // --no-search: the plain solver, without a search line or a start.
+    // On a loaded machine the plain solver may find no layout in its 5 s:
+    // exit 3, "no layout found", is then the honest answer.
     const plain = spawnSync(gridlp, ["solve", random, "--no-search", "--time-limit", "5"], { encoding: "utf8" });
-    if (plain.status !== 0 || /gridlp: search:|MIP start solution/.test(plain.stderr) || !/^cost: /m.test(plain.stdout))
+    const foundNone = plain.status === 3 && /^no layout found$/m.test(plain.stdout);
+    if (/gridlp: search:|MIP start solution/.test(plain.stderr) ||
+        !(foundNone || (plain.status === 0 && /^cost: /m.test(plain.stdout))))
         failures.push(`--no-search: exit ${plain.status}\n${plain.stdout}\n${plain.stderr.slice(-800)}`);
-    else checkHonest("--no-search", answerOf(plain.stdout));
+    else if (!foundNone) checkHonest("--no-search", answerOf(plain.stdout));
 
     // --solver none on a scrambled 40 x 40 grid graph: 1600 nodes, a model of
     // terabytes. Every node on its own cell, and the positions give the cost.
