@@ -46,15 +46,8 @@ Edges scrambledGrid(int rows, int columns, bool weighted, unsigned seed) {
     return edges;
 }
 
-// Manhattan cost counted here, apart from the library's own sums.
-double costOf(const Edges& edges, GridShape shape, const std::vector<int>& cells) {
-    double cost = 0.0;
-    for (std::size_t k = 0; k < edges.from.size(); ++k) {
-        const int a = cells[edges.from[k]], b = cells[edges.to[k]];
-        cost += edges.weight[k] * (std::abs(a / shape.columns - b / shape.columns) +
-                                   std::abs(a % shape.columns - b % shape.columns));
-    }
-    return cost;
+double costOf(const Edges& edges, GridShape grid, const std::vector<int>& cells) {
+    return gridlp::testing::layoutCostOf(edges, grid.columns, cells);
 }
 
 void expectOneNodePerCell(const std::vector<int>& cells, int nodes, GridShape shape) {

@@ -63,13 +63,7 @@ struct Pin {
 };
 
 double costOf(const Edges& edges, GridShape grid, const std::vector<int>& cells) {
-    double cost = 0.0;
-    for (std::size_t e = 0; e < edges.from.size(); ++e) {
-        const int a = cells[edges.from[e]], b = cells[edges.to[e]];
-        cost += edges.weight[e] * (std::abs(a / grid.columns - b / grid.columns) +
-                                   std::abs(a % grid.columns - b % grid.columns));
-    }
-    return cost;
+    return gridlp::testing::layoutCostOf(edges, grid.columns, cells);
 }
 
 // The least cost of all placements of the nodes on distinct cells of the
